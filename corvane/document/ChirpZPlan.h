@@ -1,0 +1,11 @@
+#pragma once
+// The chirp-z transform plan of one data set's time-domain transform; owned by the set.
+
+#include "corvane/document/ScanDataSet.h"
+
+namespace corvane {
+
+struct ChirpZPlan {
+};
+
+} // namespace corvane
