@@ -1,4 +1,4 @@
-#include "corvane/document/ScanDataSet.h"
+#include "corvane/document/records/ScanDataSet.h"
 
 #include <cmath>
 #include <new>

@@ -1,6 +1,6 @@
-#include "corvane/document/FlagSet128.h"
-#include "corvane/document/MarkerRecord.h"
-#include "corvane/document/ScanDataSet.h"
+#include "corvane/document/records/FlagSet128.h"
+#include "corvane/document/records/MarkerRecord.h"
+#include "corvane/document/records/ScanDataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The chirp-z transform plan of one data set's time-domain transform; owned by the set.
 
-#include "corvane/document/ScanDataSet.h"
+#include "corvane/document/records/ScanDataSet.h"
 
 namespace corvane {
 

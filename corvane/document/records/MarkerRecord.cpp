@@ -1,4 +1,4 @@
-#include "corvane/document/MarkerRecord.h"
+#include "corvane/document/records/MarkerRecord.h"
 
 #include "platform/base/ByteOrder.h"
 

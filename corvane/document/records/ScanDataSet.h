@@ -3,8 +3,8 @@
 // results. Embedded in the document and the calculation slots; written by a sweep thread only between
 // the start and the end of a run, otherwise UI thread only. The set owns its arrays and TDR plan.
 
-#include "corvane/document/ComplexMatrix2x2.h"
-#include "corvane/document/TraceLabelRecord.h"
+#include "corvane/document/records/ComplexMatrix2x2.h"
+#include "corvane/document/records/TraceLabelRecord.h"
 #include "platform/base/ComplexMath.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "corvane/document/ChirpZPlan.h"
+#include "corvane/document/records/ChirpZPlan.h"
 
 namespace corvane {
 
