@@ -1,0 +1,139 @@
+#include "corvane/acquisition/dsp/SingleBinDft.h"
+
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// One record length and harmonic. The samples are first summed in 64-bit integers by their angle
+// index r = k n mod N (29-bit samples: 256 of them need 37 bits), then the sums that share one
+// cosine magnitude are combined and weighted by the quarter-period table:
+//   cos(2 pi r / N) = +t[o] at r = o, N - o and -t[o] at r = N/2 - o, N/2 + o;
+//   sin(2 pi r / N) = +t[o] at r = N/4 - o, N/4 + o and -t[o] at r = 3N/4 - o, 3N/4 + o.
+template <int N, int K>
+Complex binKernel(const double* t, const int32_t* s)
+{
+    constexpr int Q = N / 4;
+    int64_t g[N] = {};
+    for (int n = 0; n < N; ++n)
+        g[(K * n) % N] += s[n];
+    double re = static_cast<double>(g[0] - g[N / 2]);
+    double im = static_cast<double>(g[Q] - g[3 * Q]);
+    for (int o = 1; o < Q; ++o) {
+        int64_t cosGroup = g[o] + g[N - o] - g[N / 2 - o] - g[N / 2 + o];
+        int64_t sinGroup = g[Q - o] + g[Q + o] - g[3 * Q - o] - g[3 * Q + o];
+        re += static_cast<double>(cosGroup) * t[o];
+        im += static_cast<double>(sinGroup) * t[o];
+    }
+    constexpr double inverseN = 1.0 / N;
+    return {re * 2.0 * inverseN, im * 2.0 * inverseN};
+}
+
+template <int N, int MaxK>
+Complex dispatchHarmonic(int k, const double* t, const int32_t* s)
+{
+    switch (k) {
+    case 1: return binKernel<N, 1>(t, s);
+    case 2: return binKernel<N, 2>(t, s);
+    case 3: if constexpr (MaxK >= 3) return binKernel<N, 3>(t, s); else break;
+    case 4: if constexpr (MaxK >= 4) return binKernel<N, 4>(t, s); else break;
+    case 5: if constexpr (MaxK >= 5) return binKernel<N, 5>(t, s); else break;
+    case 6: if constexpr (MaxK >= 6) return binKernel<N, 6>(t, s); else break;
+    default: break;
+    }
+    return {0.0, 0.0};
+}
+
+// Length the record has after folding away the even factors of k (e_n = s_n + s_{n+N/2} halves
+// N and k), or 0 for a case the small kernel does not serve.
+int smallFoldedLength(int N, int k)
+{
+    if (N < 1 || N > 32 || k < 1 || k > 5)
+        return 0;
+    if (N == 2 || N == 4)
+        return k == 1 ? N : 0;
+    if (N != 8 && N != 16 && N != 32)
+        return 0;
+    if (k % 2 == 1)
+        return N;
+    if ((N == 8 && k == 2) || (N >= 16 && (k == 2 || k == 4)))
+        return N / k;
+    return 0;
+}
+
+} // namespace
+
+void SingleBinDftTable(int N, double* table)
+{
+    for (int i = 0; i < N / 4; ++i)
+        table[i] = std::cos(kTwoPi * i / N);
+}
+
+Complex SingleBinDft(int N, int k, const double* table, const int32_t* samples)
+{
+    switch (N) {
+    case 2: return k == 1 ? Complex(samples[0], samples[1]) : Complex(0.0, 0.0);
+    case 4: return dispatchHarmonic<4, 2>(k, table, samples);
+    case 8: return dispatchHarmonic<8, 4>(k, table, samples);
+    case 16: return dispatchHarmonic<16, 5>(k, table, samples);
+    case 32: return dispatchHarmonic<32, 5>(k, table, samples);
+    case 64: return dispatchHarmonic<64, 5>(k, table, samples);
+    case 128: return dispatchHarmonic<128, 5>(k, table, samples);
+    case 256: return dispatchHarmonic<256, 6>(k, table, samples);
+    default: return {0.0, 0.0};
+    }
+}
+
+int SingleBinDftSmallTable(int N, int k, double* table)
+{
+    int folded = smallFoldedLength(N, k);
+    if (folded == 0)
+        return -1;
+    if (folded <= 4)
+        return 0;
+    for (int i = 0; i < folded / 4; ++i)
+        table[i] = std::cos(kTwoPi * k * i / N);
+    return 1;
+}
+
+Complex SingleBinDftSmall(int N, int k, const double* table, const int32_t* samples)
+{
+    int n = smallFoldedLength(N, k);
+    if (n == 0)
+        return {0.0, 0.0};
+    if (N == 2)
+        return {static_cast<double>(samples[0]), static_cast<double>(samples[1])};
+    int64_t e[32];
+    for (int i = 0; i < N; ++i)
+        e[i] = samples[i];
+    for (int len = N; len > n; len /= 2) {
+        for (int i = 0; i < len / 2; ++i)
+            e[i] += e[i + len / 2];
+    }
+    const double scale = 2.0 / N;
+    if (n == 4)
+        return {static_cast<double>(e[0] - e[2]) * scale, static_cast<double>(e[1] - e[3]) * scale};
+    // Odd harmonic k' of the folded record: d_i = e_i - e_{i+n/2}, then the two quarter-wave
+    // symmetries of cos(2 pi k' i / n) pair d_i with d_{n/2-i}.
+    const int half = n / 2;
+    const int q = n / 4;
+    int64_t d[16] = {};
+    for (int i = 0; i < half; ++i)
+        d[i] = e[i] - e[i + half];
+    double re = static_cast<double>(d[0]);
+    double im = static_cast<double>(d[q]);
+    for (int i = 1; i < q; ++i) {
+        re += static_cast<double>(d[i] - d[half - i]) * table[i];
+        im += static_cast<double>(d[i] + d[half - i]) * table[q - i];
+    }
+    // t[q - i] = cos(k' pi/2 - x) is +sin x for k' = 1 mod 4 and -sin x for k' = 3 mod 4.
+    int oddHarmonic = k / (N / n);
+    if (oddHarmonic % 4 == 3)
+        im = -im;
+    return {re * scale, im * scale};
+}
+
+} // namespace corvane
