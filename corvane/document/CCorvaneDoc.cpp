@@ -1,0 +1,153 @@
+#include "corvane/document/CCorvaneDoc.h"
+
+#include "corvane/document/UiServices.h"
+#include "corvane/res/StringTable.h"
+#include "platform/base/Cfmt.h"
+#include "platform/base/Log.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int kMsgBufferAllocationFailed = 356;
+
+} // namespace
+
+const char* const kPictureFiles[kPictureCount] = {
+    "reflopen.emf", "reflload.emf", "reflshrt.emf", "transopen.emf", "transthru.emf", "dualopen.emf",
+    "dualthru.emf", "dualload.emf", "dualshrt.emf", "4PortXtal.emf", "3PortXtal.emf", "6PortXtal.emf",
+    "SShrtfwd.emf", "SLoadfwd.emf", "SOpenfwd.emf", "SThrufwd.emf", "SShrtrev.emf", "SLoadrev.emf",
+    "SOpenrev.emf", "SThrurev.emf", "reflllc.emf", "dualllc.emf", "SLlcfwd.emf", "SLlcrev.emf",
+    "Ind-h.emf", "Ind-v.emf", "Cap-h.emf", "Cap-v.emf", "Wire-h.emf", "Wire-v.emf", "Res-h.emf",
+    "Res-v.emf",
+};
+
+// Construction order matters: the configuration read overrides the construction values, the device
+// is created with the configured plug-in name, and the buffers follow the configured steps.
+CCorvaneDoc::CCorvaneDoc(const ApplicationContext& context) : m_context(context)
+{
+    ResetCalculationSlots();
+    for (size_t i = 0; i < kEquationCount; ++i) {
+        equationLabels[i] = cfmt("F%d", int(i));
+        equations[i].clear();
+    }
+    CompileEquations();
+    InitialiseDataSets();
+    penColours = DefaultPens();
+
+    ReadConfigurationFile();
+    CreateDevice();
+    CreateMsaLink();
+
+    simulationPortImpedance = systemReferenceZ;
+    CreateTracePens(false);
+    calibrationInProgress = 0;
+    repetitiveScanRunning = 0;
+    singleScanRunning = 0;
+
+    SetUpPointBuffers();
+    AllocateScanRequest();
+    ReadStartupCalibrationFile();
+    LoadPictures();
+    UpdateMarkedTraces();
+    if (hardwareType == 1)
+        LoadMsaPathProfiles();
+    if (autoLoadSaveTraceData) {
+        std::string folder = AutosaveFolder();
+        if (!folder.empty())
+            for (int i = 1; i <= int(kStoreCount); ++i)
+                LoadAutosavedStore(folder + cfmt("/$store%d$.s2p", i), i - 1);
+    }
+}
+
+// The device goes first (it may still talk to the board), the configuration is written after the
+// autosave, and the windows that borrow the document are closed last.
+CCorvaneDoc::~CCorvaneDoc()
+{
+    DeleteDevice();
+    if (autoLoadSaveTraceData)
+        AutosaveTraceData();
+    WriteConfigurationFile();
+    AllocateBuffers(0);
+    ReleaseParallelPort();
+    ReleaseMsaLink();
+    FreeScanRequest();
+    CloseToolWindows();
+}
+
+void CCorvaneDoc::InitialiseDataSets()
+{
+    ScanDataSet* standards[] = {&calibration.openStandard, &calibration.throughStandard,
+                                &calibration.shortStandard, &calibration.loadStandard,
+                                &calibration.llcStandard};
+    for (ScanDataSet* set : standards)
+        set->Init();
+    for (ScanDataSet& set : calibration.termSets)
+        set.Init();
+    rawScan.Init();
+    correctedScan.Init();
+    for (ScanDataSet& set : calibration.mappedTermSets)
+        set.Init();
+    networkSimulationSet.Init();
+    for (ScanDataSet& set : stores)
+        set.Init();
+    annotations = DefaultAnnotations();
+    ScanDataSet* tdrSets[] = {&correctedScan, &stores[0], &stores[1], &stores[2], &stores[3]};
+    for (ScanDataSet* set : tdrSets) {
+        set->tdrEnable = 1;
+        set->tdrWindow = 3;
+        set->tdrStartTime = 0.0;
+        set->tdrEndTime = 3e6;
+    }
+    pointBytes.clear();
+}
+
+// Steps are clipped to what the start-up buffers hold. Without memory the document runs with no
+// points (the pre-scan check then refuses scans); partial allocations are released.
+void CCorvaneDoc::SetUpPointBuffers()
+{
+    if (traceSteps > kMaxTraceSteps)
+        traceSteps = kMaxTraceSteps;
+    pointCapacity = kMaxTraceSteps;
+    if (!AllocateBuffers(kMaxTraceSteps + 1)) {
+        AllocateBuffers(0);
+        ShowMessage(kMsgBufferAllocationFailed);
+        traceSteps = 0;
+        pointCapacity = 0;
+    }
+}
+
+void CCorvaneDoc::LoadPictures()
+{
+    for (size_t i = 0; i < kPictureCount; ++i)
+        pictures[i] = LoadMetafile(kPictureFiles[i], m_context.programFolder);
+}
+
+void CCorvaneDoc::ShowMessage(int stringId)
+{
+    if (m_context.ui)
+        m_context.ui->ShowMessage(stringId, kMbOk);
+    else
+        logMessage("document", "%s", LoadText(stringId));
+}
+
+// --- Calls into pieces that are wired up when they land. ---
+
+void CCorvaneDoc::ResetCalculationSlots() {}
+void CCorvaneDoc::CompileEquations() {}
+void CCorvaneDoc::ReadConfigurationFile() {}
+void CCorvaneDoc::WriteConfigurationFile() {}
+void CCorvaneDoc::CreateDevice() {}
+void CCorvaneDoc::DeleteDevice() {}
+void CCorvaneDoc::CreateMsaLink() {}
+void CCorvaneDoc::ReleaseMsaLink() {}
+void CCorvaneDoc::ReleaseParallelPort() {}
+void CCorvaneDoc::AllocateScanRequest() {}
+void CCorvaneDoc::FreeScanRequest() {}
+void CCorvaneDoc::ReadStartupCalibrationFile() {}
+void CCorvaneDoc::UpdateMarkedTraces() {}
+void CCorvaneDoc::LoadMsaPathProfiles() {}
+void CCorvaneDoc::LoadAutosavedStore(const std::string&, int) {}
+void CCorvaneDoc::SaveAutosaveFile(const std::string&, ScanDataSet&, int) {}
+
+} // namespace corvane

@@ -1,0 +1,221 @@
+#pragma once
+// The measurement document: every setting (DocumentSettings), the data sets, the four stores, the
+// calibration, the display arrays and the state of a running measurement, as plain fields that views,
+// dialogs and the automation members read and write. Created once by the application and owned by it;
+// UI thread only (the sweep thread shares the raw scan set and the scan request by their handshake).
+// The user interface is reached only through the ports its objects register here.
+
+#include "corvane/document/ApplicationContext.h"
+#include "corvane/document/calibration/CalibrationState.h"
+#include "corvane/document/config/DocumentSettings.h"
+#include "corvane/document/records/FlagSet128.h"
+#include "corvane/document/records/ScanDataSet.h"
+#include "platform/base/ComplexMath.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+class EqCctViewPort;
+class GraphViewPort;
+class LeftViewPort;
+class MainFramePort;
+class MeasurementDialogPort;
+class NetworkSimulationPort;
+class ReportViewPort;
+class SignalGeneratorPort;
+class ToolWindowPort;
+
+// The 32 calibration and network pictures, in field order.
+constexpr size_t kPictureCount = 32;
+extern const char* const kPictureFiles[kPictureCount];
+
+// Steps the buffers are sized for at start-up; a scan has steps + 1 points.
+constexpr int32_t kMaxTraceSteps = 2000;
+
+// The modeless tool windows the document keeps (and closes when it goes).
+enum class ToolWindowKind : int {
+    Tool,
+    MarkerMeasurement,
+    DebugIo,
+    AverageControl,
+    PrintNotes,
+    Count,
+};
+
+using DisplayArrays = std::array<std::vector<double>, kDisplayQuantityCount>;
+
+class CCorvaneDoc : public DocumentSettings {
+public:
+    explicit CCorvaneDoc(const ApplicationContext& context);
+    ~CCorvaneDoc();
+    CCorvaneDoc(const CCorvaneDoc&) = delete;
+    CCorvaneDoc& operator=(const CCorvaneDoc&) = delete;
+
+    // Sizes every point array for `count` points (not steps); 0 releases them. False on the first
+    // array that cannot be allocated.
+    bool AllocateBuffers(int count);
+    // Re-creates the 21 trace pens with their present colours and the display or print widths.
+    void CreateTracePens(bool forPrint);
+
+    // Ports of the user interface. Register when the object exists; unregister before it goes.
+    void RegisterMainFrame(MainFramePort* frame);
+    void UnregisterMainFrame(MainFramePort* frame);
+    MainFramePort* GetMainFrame() const { return m_mainFrame; }
+    void RegisterView(LeftViewPort* view);
+    void RegisterView(GraphViewPort* view);
+    void RegisterView(ReportViewPort* view);
+    void RegisterView(EqCctViewPort* view);
+    void UnregisterView(LeftViewPort* view);
+    void UnregisterView(GraphViewPort* view);
+    void UnregisterView(ReportViewPort* view);
+    void UnregisterView(EqCctViewPort* view);
+    // The first registered view of each kind, cached until ClearViewCaches or its unregistration.
+    LeftViewPort* GetLeftView();
+    GraphViewPort* GetGraphView();
+    ReportViewPort* GetReportView();
+    EqCctViewPort* GetEqCctView();
+    void ClearViewCaches();
+
+    void RegisterToolWindow(ToolWindowKind kind, ToolWindowPort* window);
+    void RegisterSignalGenerator(SignalGeneratorPort* window);
+    void RegisterNetworkSimulation(NetworkSimulationPort* window);
+    // Clears whichever slot holds `window`.
+    void UnregisterToolWindow(const ToolWindowPort* window);
+    ToolWindowPort* GetToolWindow(ToolWindowKind kind) const;
+    SignalGeneratorPort* GetSignalGenerator() const { return m_signalGeneratorWindow; }
+    NetworkSimulationPort* GetNetworkSimulation() const { return m_simulationWindow; }
+
+    const ApplicationContext& Context() const { return m_context; }
+    // The autosave folder: the user's data folder ($XDG_DATA_HOME, else ~/.local/share) and the
+    // application's name; empty when no data folder is known.
+    std::string AutosaveFolder() const;
+
+    // --- State (not stored settings), in the order of the document's fields. ---
+    double scanStart = 0.0; // Hz, the plan the next scan runs
+    double scanStop = 0.0;  // Hz
+    uint8_t hardwarePresent = 0;
+    uint8_t repetitiveScanRunning = 0;
+    uint8_t singleScanRunning = 0;
+    uint8_t calibrationInProgress = 0;
+
+    // Display quantities of the processed scan, of each store and of a work set (one double a point).
+    DisplayArrays displayArrays;
+    std::array<DisplayArrays, kStoreCount> storeDisplayArrays;
+    DisplayArrays workDisplayArrays;
+
+    // Standards and error terms on the calibration grid and mapped onto the scan grid, the calibration
+    // mode word and the calibration-valid and two-port-correction flags.
+    CalibrationState calibration;
+    ScanDataSet rawScan;       // written by the sweep thread during a run
+    ScanDataSet correctedScan; // corrected points; input of processing ("scan data" TDR fields)
+    std::array<ScanDataSet, kStoreCount> stores;
+    ScanDataSet networkSimulationSet;
+
+    uint32_t sweepThreadId = 0;
+    int32_t dialogScanProgress = 0;
+    uint32_t dialogScanCaption = 0;          // string id
+    MeasurementDialogPort* activeMeasurementDialog = nullptr;
+    int32_t pointCapacity = 0;               // largest step count the buffers hold (capacity + 1 points)
+
+    int32_t processedPointCount = 0;         // steps of the last finished scan
+    int32_t pointsReceived = 0;              // points of the running scan
+    FlagSet128 displayedTypes;
+    FlagSet128 leftSingleTypes;
+    FlagSet128 rightSingleTypes;
+    FlagSet128 singleTypesUnion;
+    FlagSet128 leftDisplayMask;
+    FlagSet128 rightDisplayMask;
+    uint8_t scanDataPresent = 0;
+
+    uint32_t storesHoldingData = 0;          // bit i: store i + 1 holds data
+    std::array<std::string, kPictureCount> pictures; // resolved picture paths, empty when missing
+    Complex fixedReading1{0.0, 0.0};
+    Complex fixedReading2{0.0, 0.0};
+
+    int32_t graphFullRedraw = 0;
+    int32_t reportViewActive = 0;
+    int32_t eqCctViewActive = 0;
+    int32_t harmonicNumber = 1;              // ((harmonic mode word >> 1) & 7) + 1, kept in 1-7
+    uint8_t scanDirection = 0;               // 0 forward, 1 reverse
+    uint8_t twoPortBuffers = 0;              // allocate the reverse pair of standards and term sets
+    int32_t rfIvModeInUse = 0;
+    uint8_t logScanChanged = 0;
+    uint8_t axisReselectRequest = 1;
+
+    int32_t networkSimulationActive = 0;
+    uint8_t matrixArraysWanted = 0;
+    int32_t reflectionDataPort = 1;          // 2: reflection quantities follow S22
+    double simulationPortImpedance = 50.0;   // copy of "System Reference Z", ohms
+    uint32_t switchLineValue = 0;
+    int32_t deviceInstance = 0;
+    uint8_t fixedReadingRunning = 0;
+    int32_t displayOptionWord = 1;
+    uint8_t markerMeasurementsShown = 0;
+    std::array<uint8_t, 5> markedTraces{};  // the scan, stores 1-4
+
+    std::vector<uint8_t> pointBytes;         // spectrum analyser: one byte a point
+    uint32_t averagedStoresMask = 0;         // stores the averaging window feeds
+    struct AutomationCompletion {
+        uint32_t window = 0;
+        uint32_t message = 0;
+        uint32_t wParam = 0;
+        uint32_t lParam = 0;
+    } automationCompletion;
+    double planeOffsetLowLimit = -1000.0;
+    double planeOffsetHighLimit = 1000.0;
+    int32_t rfDdsOffsetInUse = 0;
+    double zoomLevel = 1.0;
+    double adcVoltsPerCount = 1.6463612727194443e-9;
+    std::string lastBoardSerialNumber;
+    std::string currentBoardSerialNumber;
+
+private:
+    void InitialiseDataSets();
+    void SetUpPointBuffers();
+    void LoadPictures();
+    void ShowMessage(int stringId);
+    void CloseToolWindows();
+    void AutosaveTraceData();
+
+    // Calls into pieces that are not part of this target yet; each is wired up when its piece lands.
+    void ResetCalculationSlots();
+    void CompileEquations();
+    void ReadConfigurationFile();
+    void WriteConfigurationFile();
+    void CreateDevice();
+    void DeleteDevice();
+    void CreateMsaLink();
+    void ReleaseMsaLink();
+    void ReleaseParallelPort();
+    void AllocateScanRequest();
+    void FreeScanRequest();
+    void ReadStartupCalibrationFile();
+    void UpdateMarkedTraces();
+    void LoadMsaPathProfiles();
+    void LoadAutosavedStore(const std::string& path, int store);
+    void SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store);
+
+    ApplicationContext m_context;
+    MainFramePort* m_mainFrame = nullptr;
+    std::vector<LeftViewPort*> m_leftViews;
+    std::vector<GraphViewPort*> m_graphViews;
+    std::vector<ReportViewPort*> m_reportViews;
+    std::vector<EqCctViewPort*> m_eqCctViews;
+    LeftViewPort* m_leftViewCache = nullptr;
+    GraphViewPort* m_graphViewCache = nullptr;
+    ReportViewPort* m_reportViewCache = nullptr;
+    EqCctViewPort* m_eqCctViewCache = nullptr;
+    std::array<ToolWindowPort*, size_t(ToolWindowKind::Count)> m_toolWindows{};
+    SignalGeneratorPort* m_signalGeneratorWindow = nullptr;
+    NetworkSimulationPort* m_simulationWindow = nullptr;
+};
+
+// The path under which picture `name` opens: the name alone, else the program folder and the name;
+// empty when neither opens.
+std::string LoadMetafile(const std::string& name, const std::string& programFolder);
+
+} // namespace corvane
