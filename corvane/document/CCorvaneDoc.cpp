@@ -1,6 +1,7 @@
 #include "corvane/document/CCorvaneDoc.h"
 
 #include "corvane/document/UiServices.h"
+#include "corvane/document/config/ConfigurationStore.h"
 #include "corvane/res/StringTable.h"
 #include "platform/base/Cfmt.h"
 #include "platform/base/Log.h"
@@ -131,12 +132,44 @@ void CCorvaneDoc::ShowMessage(int stringId)
         logMessage("document", "%s", LoadText(stringId));
 }
 
+// The harmonic word is merged into the calibration mode word only while a calibration is loaded: -1
+// with its low byte replaced would read as a calibration everywhere the word is checked.
+ConfigContext CCorvaneDoc::MakeConfigContext()
+{
+    ConfigContext context;
+    context.tdrSets = {&correctedScan, &stores[0], &stores[1], &stores[2]};
+    context.calibrationModeWord =
+        calibration.calibrationModeWord == kNoCalibration ? nullptr : &calibration.calibrationModeWord;
+    context.scanStart = scanStart;
+    context.scanStop = scanStop;
+    return context;
+}
+
+void CCorvaneDoc::ReadConfigurationFile()
+{
+    Profile profile(Profile::DefaultPath(m_context.applicationName));
+    std::string error;
+    if (!profile.Load(&error))
+        logMessage("document", "profile %s: %s", profile.Path().c_str(), error.c_str());
+    ConfigContext context = MakeConfigContext();
+    LoadConfigurationFromProfile(*this, profile, context);
+}
+
+// Other keys of the profile (the frame's bar layout) are kept.
+void CCorvaneDoc::WriteConfigurationFile()
+{
+    Profile profile(Profile::DefaultPath(m_context.applicationName));
+    std::string error;
+    profile.Load();
+    SaveConfigurationToProfile(*this, profile, MakeConfigContext());
+    if (!profile.Save(&error))
+        logMessage("document", "profile %s: %s", profile.Path().c_str(), error.c_str());
+}
+
 // --- Calls into pieces that are wired up when they land. ---
 
 void CCorvaneDoc::ResetCalculationSlots() {}
 void CCorvaneDoc::CompileEquations() {}
-void CCorvaneDoc::ReadConfigurationFile() {}
-void CCorvaneDoc::WriteConfigurationFile() {}
 void CCorvaneDoc::CreateDevice() {}
 void CCorvaneDoc::DeleteDevice() {}
 void CCorvaneDoc::CreateMsaLink() {}

@@ -19,6 +19,7 @@
 
 namespace corvane {
 
+struct ConfigContext;
 class EqCctViewPort;
 class GraphViewPort;
 class LeftViewPort;
@@ -181,11 +182,13 @@ private:
     void CloseToolWindows();
     void AutosaveTraceData();
 
+    ConfigContext MakeConfigContext();
+    void ReadConfigurationFile();
+    void WriteConfigurationFile();
+
     // Calls into pieces that are not part of this target yet; each is wired up when its piece lands.
     void ResetCalculationSlots();
     void CompileEquations();
-    void ReadConfigurationFile();
-    void WriteConfigurationFile();
     void CreateDevice();
     void DeleteDevice();
     void CreateMsaLink();

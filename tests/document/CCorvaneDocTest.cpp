@@ -73,6 +73,12 @@ TEST_F(DocumentTest, EmptyProfileGivesTheConstructionDefaults)
     for (const auto& c : cases)
         EXPECT_EQ(c.got, c.want) << c.what;
     EXPECT_EQ(doc.customVnaDllName, "CustomVNAinterface.dll");
+    // Construction names the equations F0-F3; the empty profile then gives its defaults.
+    EXPECT_EQ(doc.equationLabels[0], "F0");
+    EXPECT_EQ(doc.equationLabels[2], "F2");
+    EXPECT_EQ(doc.equationLabels[3], "T-Check");
+    EXPECT_EQ(doc.equations[3], kDefaultTCheckEquation);
+    EXPECT_TRUE(doc.equations[0].empty());
     EXPECT_EQ(doc.stores[0].label.x, 5.0);
     EXPECT_EQ(doc.stores[0].label.size, 1);
     EXPECT_EQ(doc.activeMeasurementDialog, nullptr);
@@ -128,11 +134,23 @@ TEST_F(DocumentTest, ConfiguredStepsAreClippedTo2000)
     ASSERT_TRUE(writeFileAtomically((m_root / "config" / "Kelsworth" / "CorvaneTest.ini").string(),
                                     "[Setup]\nTrace Steps=5000\n"));
     CCorvaneDoc doc(m_context);
-    if (doc.traceSteps == 200)
-        GTEST_SKIP() << "the configuration read is not wired into the document yet";
     EXPECT_EQ(doc.traceSteps, 2000);
     EXPECT_EQ(doc.pointCapacity, 2000);
     EXPECT_EQ(doc.rawScan.S21.size(), 2001u);
+}
+
+TEST_F(DocumentTest, ClosingWritesTheProfileThatTheNextStartReads)
+{
+    {
+        CCorvaneDoc doc(m_context);
+        doc.traceSteps = 750;
+        doc.ddsClockFrequency = 180000000.0;
+    }
+    EXPECT_TRUE(fs::exists(m_root / "config" / "Kelsworth" / "CorvaneTest.ini"));
+    CCorvaneDoc doc(m_context);
+    EXPECT_EQ(doc.traceSteps, 750);
+    EXPECT_EQ(doc.ddsClockFrequency, 180000000.0);
+    EXPECT_EQ(doc.calibration.calibrationModeWord, -1); // no calibration: the word stays -1
 }
 
 TEST_F(DocumentTest, TracePenWidthsForPrintAndScreen)
