@@ -190,6 +190,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     Line* line = const_cast<Line*>(findKey(*s, key));
     if (line) {
         line->raw = keyLine(key, value);
+        line->key = std::string(trim(key));
         line->value = std::string(trim(value));
         return true;
     }

@@ -20,8 +20,15 @@ std::array<TraceLabelRecord, kAnnotationCount> DefaultAnnotations()
 TransverterArray DefaultTransverters()
 {
     TransverterArray records{};
-    // The direct path; the reader sets its band from the plan limits.
-    records[0].enabled = 1;
+    // The direct path over the default plan; the reader sets it from the plan settings.
+    TransverterRecord& direct = records[0];
+    direct.enabled = 1;
+    direct.bandLow = 50000.0;
+    direct.bandHigh = 60000000.0;
+    direct.start = 50000.0;
+    direct.stop = 60000000.0;
+    direct.centre = 30000000.0;
+    direct.span = 2000000.0;
     return records;
 }
 
