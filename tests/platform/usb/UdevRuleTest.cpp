@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -19,19 +18,14 @@ TEST(UdevRule, GrantsEveryBoardIdentityToTheSeatUser)
     std::string text;
     std::string error;
     ASSERT_TRUE(readWholeFile(CORVANE_USB_RULES, text, &error)) << error;
-    const std::regex rule(R"re(^SUBSYSTEM=="usb", ENV\{DEVTYPE\}=="usb_device", ATTR\{idVendor\}=="([0-9a-f]{4})", )re"
-                          R"re(ATTR\{idProduct\}=="([0-9a-f]{4})", TAG\+="uaccess"$)re");
-    std::set<std::string> granted;
-    for (std::string_view view : splitLines(text)) {
-        const std::string line(view);
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, rule)) << line;
-        EXPECT_TRUE(granted.insert(m[1].str() + ":" + m[2].str()).second) << "repeated: " << line;
-    }
-    std::set<std::string> listed;
+    std::multiset<std::string> rules;
+    for (std::string_view line : splitLines(text))
+        if (!line.empty() && line[0] != '#')
+            rules.emplace(line);
+    std::multiset<std::string> expected;
     for (const UsbIdentity& id : allBoardIdentities())
-        listed.insert(cfmt("%04x:%04x", id.vendorId, id.productId));
-    EXPECT_EQ(granted, listed);
+        expected.insert(cfmt("SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"%04x\", "
+                             "ATTR{idProduct}==\"%04x\", TAG+=\"uaccess\"",
+                             id.vendorId, id.productId));
+    EXPECT_EQ(rules, expected);
 }
