@@ -64,6 +64,9 @@ public:
     // Increments at every (re-)enumeration: a host handle from an older generation is stale.
     uint32_t generation() const;
     UsbIdentity identity() const;
+    // Runs the CPU until the chip is attached with a generation above `newerThan` (the firmware
+    // has re-enumerated and the host has read its descriptors), or `timeoutMs` of virtual time.
+    bool waitEnumerated(uint32_t newerThan, uint32_t timeoutMs);
     // Control transfer on endpoint 0. Standard requests (GET_DESCRIPTOR ...) are answered by the
     // chip while RENUM is 0 and by the firmware when it is 1; request 0xA0 (RAM access) always by
     // the chip. Returns bytes transferred or a UsbResult.
