@@ -1,11 +1,44 @@
 #pragma once
-// The chirp-z transform plan of one data set's time-domain transform; owned by the set.
+// The chirp-z transform plan of one data set's time-domain transform: the chirp spectrum, window and
+// FFT tables for one input length, output count and time window. Owned by the set (released with its
+// points); built and run on the UI thread by the processing kernels.
 
 #include "corvane/document/records/ScanDataSet.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace corvane {
 
 struct ChirpZPlan {
+    std::vector<double> chirpRe;   // L: spectrum of the chirp kernel over every lag the output needs
+    std::vector<double> chirpIm;
+    std::vector<double> workRe;    // L
+    std::vector<double> workIm;
+    int32_t n = 0;                 // requested input count
+    int32_t M = 0;                 // output count
+    int32_t N = 0;                 // transform input length: n band-pass, 2n + 1 low-pass
+    int32_t outputCount = 0;       // output count used by the run (M)
+    int32_t L = 0;                 // FFT length, a power of two >= N + M - 1
+    int32_t chirpStatus = -1;      // 0 when the chirp spectrum is valid
+    std::vector<double> window;    // L, the first N used
+    int32_t windowType = 0;
+    int32_t mode = 0;              // 0 band-pass, 1 low-pass
+    uint8_t windowApplied = 0;
+    double a = 0.0;                // pi df dt
+    double phaseFcDt = 0.0;        // 2 pi fc dt
+    double phaseFcT0 = 0.0;        // 2 pi fc t0
+    double phaseDfT0 = 0.0;        // 2 pi df t0
+    double fc = 0.0;               // Hz, frequency of loaded sample 0
+    double df = 0.0;               // Hz, step of the loaded samples
+    double t0 = 0.0;               // s, time of output sample 0
+    double dt = 0.0;               // s, output time step
+    int32_t m = 0;                 // log2 L
+    double windowGain = 1.0;
+    // FFT tables for L: twiddles e^(-j pi i / h) of the stage of half-size h at index h + i.
+    std::vector<double> twiddleRe;
+    std::vector<double> twiddleIm;
+    std::vector<uint32_t> bitReverse;
 };
 
 } // namespace corvane
