@@ -1,0 +1,66 @@
+#pragma once
+// Devices under test given by their S-parameters (two-port, Z0 = 50 ohm) and the error boxes of
+// a test set (12-term forward model). Plain values; any thread.
+
+#include "platform/base/ComplexMath.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvane::sim {
+
+struct SParameters {
+    Complex s11, s21, s12, s22;
+};
+
+class DeviceUnderTest {
+public:
+    enum class Kind { Open, Short, Load, Through, SeriesR, ShuntR, SeriesRlc, Delay, Attenuator, Crystal };
+
+    DeviceUnderTest() = default;
+    DeviceUnderTest(Kind kind, double a = 0, double b = 0, double c = 0, double d = 0);
+
+    // `open`, `short`, `load`, `through`, `series-r:<ohms>`, `shunt-r:<ohms>`, `series-rlc:<R>:<L>:<C>`
+    // (C = 0: no capacitor), `delay:<seconds>`, `attenuator:<dB>`, `crystal:<Rm>:<Lm>:<Cm>:<C0>`.
+    static bool parse(std::string_view text, DeviceUnderTest* device, std::string* error);
+
+    Kind kind() const { return m_kind; }
+    SParameters at(double frequencyHz) const;
+
+    static constexpr double kZ0 = 50.0;
+
+private:
+    Kind m_kind = Kind::Load;
+    double m_a = 0, m_b = 0, m_c = 0, m_d = 0;
+};
+
+// Forward error terms at one frequency: directivity e00, source match e11, reflection tracking
+// e10e01, isolation e30, load match e22, transmission tracking e10e32.
+struct ErrorTerms {
+    Complex e00{0, 0}, e11{0, 0}, e10e01{1, 0}, e30{0, 0}, e22{0, 0}, e10e32{1, 0};
+};
+
+class ErrorBox {
+public:
+    ErrorBox() = default; // ideal test set
+    // Fixed random terms: directivity, matches and isolation small, trackings near 1 with a
+    // delay of up to 2 ns.
+    static ErrorBox random(uint64_t seed);
+
+    ErrorTerms at(double frequencyHz) const;
+    bool ideal() const { return m_ideal; }
+
+    // Reflection and transmission as the detectors see them:
+    // m11 = e00 + e10e01 (s11 - e22 dS) / D, m21 = e30 + e10e32 s21 / D,
+    // D = 1 - e11 s11 - e22 s22 + e11 e22 dS, dS = s11 s22 - s21 s12.
+    static Complex reflection(const ErrorTerms& e, const SParameters& s);
+    static Complex transmission(const ErrorTerms& e, const SParameters& s);
+
+private:
+    bool m_ideal = true;
+    ErrorTerms m_base;
+    double m_reflectionDelay = 0, m_transmissionDelay = 0;
+};
+
+} // namespace corvane::sim
