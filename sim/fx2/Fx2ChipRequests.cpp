@@ -130,11 +130,12 @@ int Fx2Chip::Impl::control(Lock& lock, const uint8_t setup[8], uint8_t* data, ui
     Fx2Registers& regs = machine.registers;
     regs.setup(setup, (setup[0] & 0x80) ? nullptr : data, !(ram || chipStandard));
     if (ram || chipStandard) {
-        const int result = ram ? ramRequest(setup, data) : chipStandardRequest(setup, data);
+        // The transfer's stages take their bus time first; the chip acts on it at the status stage,
+        // so a CPU released through CPUCS starts only after the host has its answer.
         const uint64_t end = std::min(until, machine.cpu.ticks() + kChipRequestTicks);
         if (waitFor(lock, end, [] { return false; }) == Wait::NoDevice)
             return kUsbNoDevice;
-        return result;
+        return ram ? ramRequest(setup, data) : chipStandardRequest(setup, data);
     }
     ControlTransfer& c = regs.control();
     const Wait w = waitFor(lock, until, [&] { return c.stalled || (c.dataDone && c.statusDone); });
