@@ -403,7 +403,8 @@ void Fx2Registers::hostOutPacket(int number, const uint8_t* data, int length)
     Endpoint& ep = m_ep[index];
     const int buffer = (ep.head + ep.count) % ep.buffers;
     const int n = std::min(length, ep.size);
-    std::memcpy(ep.data[buffer], data, size_t(n));
+    if (n > 0)
+        std::memcpy(ep.data[buffer], data, size_t(n));
     ep.byteCount[buffer] = uint16_t(n);
     ++ep.count;
     raiseEpIrq(uint8_t(0x10 << index));
