@@ -161,8 +161,12 @@ TEST_F(FerrolinkOnEmulator, PortEmulationRoundTripsThroughPortA)
 {
     plug("load");
     // Out32 drives port A through the line-output packet; Inp32 reads the levels back from a reply.
+    // The firmware keeps both endpoint 6 buffers filled with replies, so the two replies queued before
+    // the line packet took effect carry the old levels; the third one is fresh.
     for (uint8_t data : {0x00, 0x21, 0x5A, 0x7F, 0xFF}) {
         EXPECT_EQ(Out32(0x378, data), 1);
+        Inp32(0x378);
+        Inp32(0x378);
         EXPECT_EQ(Inp32(0x378), data & 0x7F) << int(data);
         EXPECT_EQ(Inp32(0x278), data & 0x7F) << int(data);
     }
