@@ -1,5 +1,6 @@
 #include "corvane/document/files/CsvDataSetColumns.h"
 
+#include "corvane/document/files/FastNumbers.h"
 #include "platform/base/Cfmt.h"
 #include "platform/base/Cp1252.h"
 
@@ -67,7 +68,7 @@ bool readField(std::string_view field, double& value)
         value = 0.0;
         return true;
     }
-    std::optional<double> v = parseDouble(field);
+    std::optional<double> v = ParseNumber(field);
     if (!v)
         return false;
     value = *v;
@@ -133,7 +134,7 @@ CsvColumns ParseCsvColumnLine(std::string_view line)
 CsvRowStatus ParseCsvRow(std::string_view line, const CsvColumns& columns, CsvRow& row)
 {
     const std::vector<std::string_view> fields = commaFields(line);
-    std::optional<double> f = parseDouble(fields[0]);
+    std::optional<double> f = ParseNumber(trimBlanks(fields[0]));
     if (!f)
         return CsvRowStatus::NotData;
     row.frequency = *f;
@@ -179,7 +180,7 @@ bool ParseCsvLabelLine(std::string_view line, FileLabel& label)
     double d[4];
     long long n[5];
     for (int i = 0; i < 4; ++i) {
-        std::optional<double> v = parseDouble(fields[static_cast<size_t>(i)]);
+        std::optional<double> v = ParseNumber(trimBlanks(fields[static_cast<size_t>(i)]));
         if (!v || !std::isfinite(*v))
             return false;
         d[i] = *v;

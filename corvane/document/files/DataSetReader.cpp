@@ -1,6 +1,7 @@
 #include "corvane/document/files/DataSetReader.h"
 
 #include "corvane/document/files/DataSetSavePlan.h"
+#include "corvane/document/files/FastNumbers.h"
 #include "corvane/document/files/TouchstoneMath.h"
 #include "corvane/document/files/CsvDataSetColumns.h"
 #include "platform/base/AtomicFile.h"
@@ -29,10 +30,11 @@ std::string lowerCase(std::string_view s)
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Splits at blanks and tabs.
-std::vector<std::string_view> blankTokens(std::string_view line)
+// Splits at blanks and tabs into at most `capacity` tokens; returns the number of tokens, or
+// capacity + 1 when there are more.
+size_t blankTokens(std::string_view line, std::string_view* tokens, size_t capacity)
 {
-    std::vector<std::string_view> tokens;
+    size_t count = 0;
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && isBlank(line[i]))
@@ -40,10 +42,13 @@ std::vector<std::string_view> blankTokens(std::string_view line)
         size_t start = i;
         while (i < line.size() && !isBlank(line[i]))
             ++i;
-        if (i > start)
-            tokens.push_back(line.substr(start, i - start));
+        if (i > start) {
+            if (count == capacity)
+                return capacity + 1;
+            tokens[count++] = line.substr(start, i - start);
+        }
     }
-    return tokens;
+    return count;
 }
 
 DataSetReadResult refusal(int messageId, int line = 0)
@@ -113,8 +118,13 @@ void parseOptionLine(std::string_view line, OptionState& options, ParsedDataSet&
     line.remove_prefix(1);
     line = line.substr(0, line.find('!'));
     const std::string lower = lowerCase(line);
-    const std::vector<std::string_view> tokens = blankTokens(lower);
-    for (size_t i = 0; i < tokens.size(); ++i) {
+    std::string_view tokens[32];
+    const size_t count = blankTokens(lower, tokens, 32);
+    if (count > 32) {
+        options.error = kMsgUnknownOption;
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
         const std::string_view t = tokens[i];
         if (t == "hz")
             out.multiplier = 1.0;
@@ -130,8 +140,8 @@ void parseOptionLine(std::string_view line, OptionState& options, ParsedDataSet&
             options.parameter = t[0];
         else if (t == "r") {
             std::optional<double> r;
-            if (i + 1 < tokens.size())
-                r = parseDouble(tokens[++i]);
+            if (i + 1 < count)
+                r = ParseNumber(tokens[++i]);
             if (r && *r > 0.0 && *r < 1e20)
                 out.referenceR = *r;
             else
@@ -215,6 +225,7 @@ DataSetReadResult parseTouchstone(const std::vector<std::string_view>& lines, co
     const size_t values = twoPort ? 9 : 3;
     const int pairsPerPoint = twoPort ? 4 : 1;
     std::vector<NumberPair> pairs;
+    pairs.reserve(lines.size() * static_cast<size_t>(pairsPerPoint));
     bool nonZero[4] = {false, false, false, false};
     ScaleTest scale;
     for (size_t l = 0; l < lines.size(); ++l) {
@@ -226,23 +237,17 @@ DataSetReadResult parseTouchstone(const std::vector<std::string_view>& lines, co
         }
         if (!line.empty() && (line[0] == '!' || line[0] == '#'))
             continue;
-        const std::vector<std::string_view> tokens = blankTokens(line.substr(0, line.find('!')));
-        if (tokens.empty())
-            continue;
         double numbers[9];
-        if (tokens.size() <= 9) {
-            for (size_t t = 0; t < tokens.size(); ++t) {
-                std::optional<double> v = parseDouble(tokens[t]);
-                if (!v)
-                    return refusal(kMsgNotANumber, lineNumber);
-                numbers[t] = *v;
-            }
-        }
+        const int count = ParseNumberFields(line.substr(0, line.find('!')), numbers, 9);
+        if (count == 0)
+            continue;
+        if (count < 0)
+            return refusal(kMsgNotANumber, lineNumber);
         // Noise parameters (five values a line) follow the two-port data from a frequency that
         // does not rise; they end the network data.
-        if (twoPort && tokens.size() == 5 && out.pointCount > 0 && numbers[0] <= out.highest)
+        if (twoPort && count == 5 && out.pointCount > 0 && numbers[0] <= out.highest)
             break;
-        if (tokens.size() != values)
+        if (count != static_cast<int>(values))
             return refusal(kMsgBadValueCount, lineNumber);
         if (int error = checkFrequency(numbers[0], out))
             return refusal(error, lineNumber);

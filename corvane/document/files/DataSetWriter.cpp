@@ -1,6 +1,7 @@
 #include "corvane/document/files/DataSetWriter.h"
 
 #include "corvane/document/files/DisplayQuantityNames.h"
+#include "corvane/document/files/FastNumbers.h"
 #include "corvane/document/files/TouchstoneMath.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Cfmt.h"
@@ -33,13 +34,15 @@ double quantityAt(const double* const* display, int q, int i)
 
 void appendFrequency(std::string& out, int width, double f, const char* separator)
 {
-    out += cfmt("%0*.2f", width, f);
+    AppendFixed2(out, f, width);
     out += separator;
 }
 
 void appendComplexCsv(std::string& out, Complex x)
 {
-    out += cfmt("%#+012.8e, %#+012.8e", x.real(), x.imag());
+    AppendScientific8(out, x.real());
+    out += ", ";
+    AppendScientific8(out, x.imag());
 }
 
 void appendLabelLines(std::string& out, const TraceLabelRecord& label)
@@ -170,7 +173,10 @@ void formatRaw(std::string& out, const ScanDataSet& set)
             if (!(set.validity & bit))
                 continue;
             Complex x = pointOf(*array, i);
-            out += cfmt("%#+012.8e, %#+012.8e, ", x.real(), x.imag());
+            AppendScientific8(out, x.real());
+            out += ", ";
+            AppendScientific8(out, x.imag());
+            out += ", ";
         }
         out += kCrLf;
     }
@@ -192,7 +198,9 @@ void formatTollan(std::string& out, const ScanDataSet& set, const double* const*
     out += "\"Tollan file format for Brek VNA from Corvane by Kelsworth \"\r\n\r\n";
     out += "\"Data collected on " + CollectionTimeText(settings.saveTime) + "\"\r\n";
     out += "\"Using Corvane\"\r\n\r\n";
-    out += "\"" + utf8ToCp1252(firstHeaderLine(settings.headerText)) + "\"\r\n\r\n";
+    out += '"';
+    out += utf8ToCp1252(firstHeaderLine(settings.headerText));
+    out += "\"\r\n\r\n";
     out += cfmt("\"# averages per point =  %d\"\r\n", settings.traceAverage);
     out += cfmt("\"ADC settling time = %d ms\"\r\n\r\n", settings.adcCurrentStepDelay / 1000);
     if (part == TollanPart::Reflection)
@@ -268,7 +276,11 @@ void formatTouchstone(std::string& out, const ScanDataSet& set, const double* co
                 NumberPair pair;
                 if (set.validity & bits[p])
                     pair = PairFromComplex(x[p], pairFormat);
-                out += cfmt(p == 0 ? "%#+012.8e  %#+012.8e" : "  %#+012.8e  %#+012.8e", pair.a, pair.b);
+                if (p > 0)
+                    out += "  ";
+                AppendScientific8(out, pair.a);
+                out += "  ";
+                AppendScientific8(out, pair.b);
             }
         } else {
             Complex x = pointOf(set.S11, i);
@@ -277,7 +289,9 @@ void formatTouchstone(std::string& out, const ScanDataSet& set, const double* co
                 x = parameter == 1 ? cdiv(1.0, z) : z;
             }
             NumberPair pair = PairFromComplex(x, pairFormat);
-            out += cfmt("%#+012.8e %#+012.8e", pair.a, pair.b);
+            AppendScientific8(out, pair.a);
+            out += ' ';
+            AppendScientific8(out, pair.b);
         }
         out += kCrLf;
     }
@@ -307,10 +321,13 @@ std::string CollectionTimeText(std::time_t when)
 void AppendRangedValue(std::string& out, double v)
 {
     const double magnitude = std::fabs(v);
-    if (magnitude > 1e-20 && magnitude < 1e20)
-        out += cfmt("%#+012.8e, ", v);
-    else
+    if (magnitude > 1e-20 && magnitude < 1e20) {
+        AppendScientific8(out, v);
+        out += ", ";
+    } else {
+
         out += "\"out of range  \", ";
+    }
 }
 
 std::string FormatDataSetFile(DataSetLayout layout, const ScanDataSet& set, const double* const* display,

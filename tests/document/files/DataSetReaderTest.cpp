@@ -6,6 +6,8 @@
 #include "corvane/document/files/DataSetLoader.h"
 #include "corvane/document/files/DataSetReader.h"
 #include "corvane/document/files/DataSetWriter.h"
+#include "corvane/document/files/FastNumbers.h"
+#include "platform/base/Cfmt.h"
 
 #include <gtest/gtest.h>
 
@@ -459,6 +461,42 @@ TEST(DataSetReader, ScanPlanFollowsTheFile)
     ApplyFileScanPlan(s, 101, 2e6, 12e6);
     EXPECT_EQ(s.freqPerDivision, 1e6);
     EXPECT_EQ(s.centreFrequency, 7e6);
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(FastNumbers, AgreeWithTheCLibrary)
+{
+    const char* texts[] = {"+5.59016994e-01", "-2.65650512e+01", "1000000.00", "0.1", "1.", ".5", "-0",
+                           "123456789012345678", "1e-300", "4.9e-324", "1.7976931348623157e308", "1e400",
+                           "0.30000000000000004", "7e22", "7e23", "nan", "-inf"};
+    for (const char* t : texts) {
+        double field = 0.0;
+        ASSERT_EQ(ParseNumberFields(t, &field, 1), 1) << t;
+        std::optional<double> whole = ParseNumber(t);
+        ASSERT_TRUE(whole) << t;
+        const double expected = cstrtod(t);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(field) && std::isnan(*whole)) << t;
+            continue;
+        }
+        EXPECT_EQ(field, expected) << t;
+        EXPECT_EQ(*whole, expected) << t;
+        EXPECT_EQ(std::signbit(field), std::signbit(expected)) << t;
+    }
+    double numbers[3];
+    for (const char* bad : {"1,5", "++1", "-+1", "0x10", "1e", "e5", "1 2 x", "."})
+        EXPECT_EQ(ParseNumberFields(bad, numbers, 3), -1) << bad;
+    EXPECT_EQ(ParseNumberFields("1 2 3 4", numbers, 3), 4);
+    for (double v : {0.5, -2.65650512e+01, 1e-300, -0.0, 123456.789})
+        EXPECT_EQ([&] { std::string s; AppendScientific8(s, v); return s; }(), cfmt("%#+012.8e", v)) << v;
+    std::string fixed;
+    AppendFixed2(fixed, 50000.0, 11);
+    EXPECT_EQ(fixed, "00050000.00");
 }
 
 } // namespace
