@@ -61,24 +61,37 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 bool readWholeFile(const std::string& path, std::string& bytes, std::string* error, size_t maxBytes)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return fail(error, errno);
+    struct stat info {};
     std::string data;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        if (data.size() + n > maxBytes) {
-            std::fclose(f);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+            ::close(fd);
             return fail(error, EFBIG);
         }
-        data.append(buffer, n);
+        data.reserve(static_cast<size_t>(info.st_size));
     }
-    bool bad = std::ferror(f);
-    int code = errno;
-    std::fclose(f);
-    if (bad)
-        return fail(error, code);
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int code = errno;
+            ::close(fd);
+            return fail(error, code);
+        }
+        if (n == 0)
+            break;
+        if (data.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            return fail(error, EFBIG);
+        }
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
     bytes = std::move(data);
     return true;
 }
