@@ -1,0 +1,204 @@
+#include "corvane/ui/app/CCorvaneApp.h"
+
+#include "corvane/document/CCorvaneDoc.h"
+#include "corvane/document/automation/AutomationTable.h"
+#include "corvane/document/automation/UnwiredDocumentOperations.h"
+#include "corvane/ui/app/AboutDialog.h"
+#include "corvane/ui/app/AutomationServer.h"
+#include "corvane/ui/app/CMainFrame.h"
+#include "corvane/ui/app/Edition.h"
+#include "corvane/ui/app/ShellRegistration.h"
+#include "corvane/ui/app/StartupSplash.h"
+#include "corvane/ui/base/ControlIds.h"
+#include "corvane/ui/base/QtNotificationSink.h"
+#include "corvane/ui/base/QtUiServices.h"
+#include "platform/base/Log.h"
+#include "platform/portwake/Portwake.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <filesystem>
+
+namespace corvane {
+
+namespace {
+
+constexpr int kAppAbout = 57664;
+constexpr int kFilePrintSetup = 57606;
+constexpr int kAppExit = 57665;
+constexpr uint32_t kStartupDeviceMask = kPortwakeVna | kPortwakeMsa | kPortwakeZephon;
+
+// The document's command handlers as a routing target.
+class DocumentTarget : public CommandTarget {
+public:
+    explicit DocumentTarget(DocumentOperations& ops) : m_ops(ops) {}
+    bool OnCommand(int id) override { return m_ops.OnCommand(id); }
+    bool HasCommandHandler(int id) const override { return m_ops.HasCommandHandler(id); }
+    bool OnNotification(int id) override { return m_ops.OnNotification(id); }
+
+private:
+    DocumentOperations& m_ops;
+};
+
+} // namespace
+
+CCorvaneApp::CCorvaneApp() : CCorvaneApp(Options{}) {}
+
+CCorvaneApp::CCorvaneApp(Options options) : m_options(std::move(options))
+{
+    m_ops = m_options.operations ? std::move(m_options.operations) : std::make_unique<UnwiredDocumentOperations>();
+}
+
+CCorvaneApp::~CCorvaneApp() { ExitInstance(); }
+
+bool CCorvaneApp::InitInstance(const std::vector<std::string>& args, const std::string& executablePath)
+{
+    m_commandLine = ParseCommandLine(args);
+    const bool registrationRun = m_commandLine.shell == CommandLineInfo::Shell::AppRegister ||
+                                 m_commandLine.shell == CommandLineInfo::Shell::AppUnregister;
+    if (!registrationRun)
+        showSplashAndPrepareDevices();
+
+    // Settings, autosave folder and title follow the name the program was started under.
+    const std::filesystem::path exe(executablePath);
+    m_executablePath = executablePath;
+    if (!exe.filename().empty())
+        m_applicationName = exe.filename().string();
+    QCoreApplication::setApplicationName(qtext(m_applicationName));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kelsworth"));
+    m_editionFlag = EditionFromExecutable(m_applicationName);
+    if (exe.has_parent_path())
+        m_programFolder = exe.parent_path().string() + "/";
+
+    m_runAutomated = m_commandLine.runAutomated;
+    m_runEmbedded = m_commandLine.runEmbedded;
+    if (!processRegistration(registrationRun) || registrationRun)
+        return false;
+
+    createDocumentAndFrame();
+    if (m_options.exportAutomation) {
+        m_automation = std::make_unique<AutomationServer>(*m_doc, *m_ops, AutomationTable::Document());
+        m_automation->start(QDBusConnection::sessionBus());
+    }
+    if (m_commandLine.shell == CommandLineInfo::Shell::FileOpen)
+        openFile(m_commandLine.fileName);
+    m_frame->show();
+    m_frame->raise();
+    m_frame->activateWindow();
+    return true;
+}
+
+// The splash picture is looked up under its plain name only: the program folder is not known yet.
+void CCorvaneApp::showSplashAndPrepareDevices()
+{
+    std::unique_ptr<StartupSplash> splash;
+    if (m_options.showSplash) {
+        splash = std::make_unique<StartupSplash>(qtext(LoadMetafile("splash.svg", std::string())));
+        splash->show();
+        splash->repaint();
+    }
+    PortwakePrepareDevices(kStartupDeviceMask);
+}
+
+// Automation runs keep the registration as it is; an unregister run removes it; every other run
+// writes it afresh, so an ordinary start refreshes it. Only a registration run fails on an error.
+bool CCorvaneApp::processRegistration(bool registrationRun)
+{
+    std::string error;
+    bool ok = true;
+    if (m_commandLine.shell == CommandLineInfo::Shell::AppUnregister)
+        ok = UnregisterServer(m_applicationName, &error);
+    else if (!m_runAutomated && !m_runEmbedded)
+        ok = RegisterServer(m_applicationName, m_executablePath, &error);
+    if (ok)
+        return true;
+    logMessage("ui", "registration: %s", error.c_str());
+    if (!registrationRun)
+        return true;
+    m_exitCode = 1;
+    return false;
+}
+
+void CCorvaneApp::createDocumentAndFrame()
+{
+    m_ui = std::make_unique<QtUiServices>();
+    m_sink = std::make_unique<QtNotificationSink>(m_router);
+    ApplicationContext context;
+    context.applicationName = m_applicationName;
+    context.programFolder = m_programFolder;
+    context.mainWindow = m_sink.get();
+    context.ui = m_ui.get();
+    m_doc = std::make_unique<CCorvaneDoc>(context);
+    m_docTarget = std::make_unique<DocumentTarget>(*m_ops);
+    m_router.setTarget(CommandRouter::Document, m_docTarget.get());
+    m_router.setTarget(CommandRouter::Application, this);
+
+    CMainFrame::Setup setup;
+    setup.applicationName = m_applicationName;
+    std::filesystem::path base(m_applicationName);
+    setup.title = base.stem().string();
+    if (m_runAutomated)
+        setup.title += " [Automation] ";
+    if (m_runEmbedded)
+        setup.title += " [Embedded] ";
+    setup.edition = m_editionFlag;
+    if (!m_programFolder.empty())
+        setup.helpFile = m_programFolder + base.stem().string() + ".html";
+    setup.views = m_options.views;
+    m_frame = std::make_unique<CMainFrame>(*m_doc, *m_ops, m_router, setup);
+    m_ui->setParentWindow(m_frame.get());
+}
+
+void CCorvaneApp::openFile(const std::string& path) { m_frame->OnDropFiles({qtext(path)}); }
+
+int CCorvaneApp::ExitInstance()
+{
+    m_automation.reset();
+    if (m_frame) {
+        m_frame->hide();
+        m_frame.reset();
+    }
+    if (m_ui)
+        m_ui->setParentWindow(nullptr);
+    m_router.removeTarget(this);
+    m_doc.reset();
+    if (m_docTarget) {
+        m_router.removeTarget(m_docTarget.get());
+        m_docTarget.reset();
+    }
+    m_sink.reset();
+    return m_exitCode;
+}
+
+bool CCorvaneApp::HasCommandHandler(int id) const
+{
+    return id == kAppAbout || id == kFilePrintSetup || id == kAppExit;
+}
+
+bool CCorvaneApp::OnCommand(int id)
+{
+    switch (id) {
+    case kAppAbout: {
+        AboutDialog about(m_frame.get());
+        about.exec();
+        return true;
+    }
+    case kFilePrintSetup: {
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>();
+        QPageSetupDialog setupDialog(m_printer.get(), m_frame.get());
+        setupDialog.exec();
+        return true;
+    }
+    case kAppExit:
+        if (m_frame)
+            m_frame->close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,146 @@
+#include "corvane/ui/base/QtUiServices.h"
+
+#include "corvane/ui/base/ControlIds.h"
+#include "platform/base/Log.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace corvane {
+
+namespace {
+
+constexpr int kFileSaveWarningTitle = 1223;
+
+QString boxTitle() { return QApplication::applicationName(); }
+
+// Windows message-box style bits: buttons in bits 0-3, icon in bits 4-7.
+int messageBox(QWidget* parent, const QString& text, unsigned style)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(boxTitle());
+    box.setText(text);
+    switch (style & 0xF0) {
+    case kMbIconError: box.setIcon(QMessageBox::Critical); break;
+    case kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
+    case kMbIconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    switch (style & 0x0F) {
+    case kMbOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case kMbYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case kMbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return kIdYes;
+    case QMessageBox::No: return kIdNo;
+    case QMessageBox::Cancel: return kIdCancel;
+    default: return kIdOk;
+    }
+}
+
+} // namespace
+
+std::string QtFileFilter(const std::string& filter)
+{
+    std::string out;
+    size_t pos = 0;
+    while (pos < filter.size()) {
+        const size_t bar = filter.find('|', pos);
+        if (bar == std::string::npos || bar == pos)
+            break;
+        const size_t end = filter.find('|', bar + 1);
+        if (!out.empty())
+            out += ";;";
+        out += filter.substr(pos, bar - pos);
+        pos = end == std::string::npos ? filter.size() : end + 1;
+    }
+    return out;
+}
+
+int QtUiServices::ShowMessage(int stringId, unsigned style) { return messageBox(m_parent, tableText(stringId), style); }
+
+int QtUiServices::ShowMessageText(const std::string& text, unsigned style)
+{
+    return messageBox(m_parent, qtext(text), style);
+}
+
+std::optional<std::string> QtUiServices::ChooseOpenFile(const FileChoice& choice)
+{
+    const QString path = QFileDialog::getOpenFileName(m_parent, QString(), qtext(choice.initialName),
+                                                      qtext(QtFileFilter(choice.filter)));
+    if (path.isEmpty())
+        return std::nullopt;
+    return utf8(path);
+}
+
+std::optional<std::string> QtUiServices::ChooseSaveFile(const FileChoice& choice)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(qtext(QtFileFilter(choice.filter)));
+    dialog.setDefaultSuffix(qtext(choice.defaultExtension));
+    dialog.selectFile(qtext(choice.initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return utf8(dialog.selectedFiles().front());
+}
+
+bool QtUiServices::PromptText(int captionId, std::string& text)
+{
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(m_parent, tableText(captionId), QString(), QLineEdit::Normal, qtext(text), &ok);
+    if (ok)
+        text = utf8(answer);
+    return ok;
+}
+
+std::optional<int> QtUiServices::SelectStoreNumber(bool offerScan)
+{
+    QStringList items;
+    if (offerScan)
+        items << QStringLiteral("Scan");
+    items << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("3") << QStringLiteral("4");
+    bool ok = false;
+    const QString choice = QInputDialog::getItem(
+        m_parent, QStringLiteral("Choose Store Number"),
+        QStringLiteral("Please select the desired store number and press OK, or press Cancel to abort."), items, 0,
+        false, &ok);
+    if (!ok)
+        return std::nullopt;
+    return int(items.indexOf(choice));
+}
+
+ProceedAnywayAnswer QtUiServices::ProceedAnyway(int messageId)
+{
+    QMessageBox box(m_parent);
+    box.setWindowTitle(tableText(kFileSaveWarningTitle));
+    box.setText(tableText(messageId));
+    QPushButton* proceed = box.addButton(QStringLiteral("Do it anyway"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    auto* ignore = new QCheckBox(QStringLiteral("Ignore this next time"));
+    setControlId(ignore, 1427);
+    box.setCheckBox(ignore);
+    box.exec();
+    return {box.clickedButton() == proceed, ignore->isChecked()};
+}
+
+// The markers and options dialogs come with the dialog windows; until then these say they are missing.
+int QtUiServices::RunMarkersDialog()
+{
+    logMessage("ui", "the markers dialog is not available in this build");
+    return 0;
+}
+
+void QtUiServices::RunOptionsDialog() { logMessage("ui", "the options dialog is not available in this build"); }
+
+void QtUiServices::Beep() { QApplication::beep(); }
+
+} // namespace corvane

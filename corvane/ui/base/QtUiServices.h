@@ -1,0 +1,34 @@
+#pragma once
+// The core's message boxes, file choosers and prompts as Qt dialogs, parented to the main window.
+// UI thread only; owned by the application, lent to the document through its context.
+
+#include "corvane/document/UiServices.h"
+
+class QWidget;
+
+namespace corvane {
+
+class QtUiServices : public UiServices {
+public:
+    // The window the dialogs are modal to; may change when the main window is built.
+    void setParentWindow(QWidget* parent) { m_parent = parent; }
+
+    int ShowMessage(int stringId, unsigned style) override;
+    int ShowMessageText(const std::string& text, unsigned style) override;
+    std::optional<std::string> ChooseOpenFile(const FileChoice& choice) override;
+    std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override;
+    bool PromptText(int captionId, std::string& text) override;
+    std::optional<int> SelectStoreNumber(bool offerScan) override;
+    ProceedAnywayAnswer ProceedAnyway(int messageId) override;
+    int RunMarkersDialog() override;
+    void RunOptionsDialog() override;
+    void Beep() override;
+
+private:
+    QWidget* m_parent = nullptr;
+};
+
+// The Qt name filter of a "Text (*.ext)|*.ext|...||" filter: "Text (*.ext);;...".
+std::string QtFileFilter(const std::string& filter);
+
+} // namespace corvane
