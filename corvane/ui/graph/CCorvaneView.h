@@ -1,0 +1,83 @@
+#pragma once
+// The graph view: the right-hand pane that shows the rectangular chart (and, through its layer hooks,
+// the circular charts and markers). It repaints double-buffered into a retained image in one pass,
+// draws new scan points into that image during a scan, and serves the document's GraphViewPort.
+// UI thread; a Qt child of the frame's splitter; registers with the document while it exists.
+
+#include "corvane/document/GraphViewPort.h"
+#include "corvane/ui/graph/GraphViewCore.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+namespace corvane {
+
+class CCorvaneDoc;
+
+class CCorvaneView : public QWidget, public GraphViewPort {
+    Q_OBJECT
+public:
+    // Full repaints asked for within one screen refresh of the last are merged into one, in ms.
+    static constexpr int kRefreshIntervalMs = 16;
+    static constexpr int kDefaultFontPixelHeight = 16;
+
+    CCorvaneView(CCorvaneDoc& doc, GraphDocState& shared, QWidget* parent = nullptr);
+    ~CCorvaneView() override;
+
+    GraphViewCore& Core() { return m_core; }
+    // Marks the picture stale and schedules one full repaint.
+    void Invalidate();
+    // Renders the whole picture into the retained image now (what a repaint shows).
+    const QImage& RenderNow();
+    const QImage& Image() const { return m_image; }
+    // Height of the output font in pixels; the derived label fonts follow it.
+    void SetFontPixelHeight(int pixels);
+
+    // GraphViewPort
+    void UpdateFromDocument() override;
+    void AutoscaleAxes() override;
+    void DrawNewPoints() override;
+    void SetLogFrequencyScale(bool logarithmic) override;
+    void UpdateLogAxisLimits() override;
+    bool IsLogVertical() const override;
+    void SetLockLeftAxis(int state) override;
+    void SetLockRightAxis(int state) override;
+    void SetLockFrequencyAxis(int state) override;
+    void SetLogVerticalScale(int state) override;
+    void OnSetVerticalAxis() override;
+    void OnSetFrequencyAxis() override;
+    void OnSetScanToDisplay() override;
+    void OnLockScanToDisplay() override;
+    void OnBringMarkersOnscreen() override;
+    void OnLogFrequencyScale() override;
+    void OnEditTraceLabels() override;
+    void OnShowPrintNotes() override;
+    void OnResetLabelPositions() override;
+    void OnConfigureTdr() override;
+    void OnShowMarkerMeasurements() override;
+    void OnZoomIn() override;
+    void OnZoomOut() override;
+    void OnZoomReset() override;
+
+    double NiceStep(double x) const { return m_core.NiceStep(x); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Render();
+    ChartArea ClientArea() const;
+
+    CCorvaneDoc& m_doc;
+    GraphViewCore m_core;
+    QImage m_image;
+    bool m_dirty = true;
+    QElapsedTimer m_sinceRender;
+    QTimer m_coalesce;
+    int m_fontPixelHeight = kDefaultFontPixelHeight;
+};
+
+} // namespace corvane
