@@ -1,5 +1,7 @@
 #include "corvane/document/CCorvaneDoc.h"
 
+#include "corvane/acquisition/device/CDevice.h"
+#include "corvane/acquisition/scan/ScanThread.h"
 #include "corvane/document/UiServices.h"
 #include "corvane/document/config/ConfigurationStore.h"
 #include "corvane/res/StringTable.h"
@@ -170,13 +172,9 @@ void CCorvaneDoc::WriteConfigurationFile()
 
 void CCorvaneDoc::ResetCalculationSlots() {}
 void CCorvaneDoc::CompileEquations() {}
-void CCorvaneDoc::CreateDevice() {}
-void CCorvaneDoc::DeleteDevice() {}
 void CCorvaneDoc::CreateMsaLink() {}
 void CCorvaneDoc::ReleaseMsaLink() {}
 void CCorvaneDoc::ReleaseParallelPort() {}
-void CCorvaneDoc::AllocateScanRequest() {}
-void CCorvaneDoc::FreeScanRequest() {}
 void CCorvaneDoc::ReadStartupCalibrationFile() {}
 void CCorvaneDoc::UpdateMarkedTraces() {}
 void CCorvaneDoc::LoadMsaPathProfiles() {}

@@ -5,21 +5,28 @@
 // UI thread only (the sweep thread shares the raw scan set and the scan request by their handshake).
 // The user interface is reached only through the ports its objects register here.
 
+#include "corvane/acquisition/scan/SweepProcedures.h"
 #include "corvane/document/ApplicationContext.h"
 #include "corvane/document/calibration/CalibrationState.h"
 #include "corvane/document/config/DocumentSettings.h"
 #include "corvane/document/records/FlagSet128.h"
+#include "corvane/document/records/ScanRequest.h"
 #include "corvane/document/records/ScanDataSet.h"
 #include "platform/base/ComplexMath.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace corvane {
 
 struct ConfigContext;
+class CDevice;
+class ScanThread;
 class EqCctViewPort;
 class GraphViewPort;
 class LeftViewPort;
@@ -48,6 +55,19 @@ enum class ToolWindowKind : int {
 };
 
 using DisplayArrays = std::array<std::vector<double>, kDisplayQuantityCount>;
+
+// Notification ids the sweep threads post (the document's message map binds them).
+enum ScanNotificationId : int {
+    ID_DLGSCAN_ENDED = 32768,
+    ID_DLGSCAN_STARTED = 32769,
+    ID_DLGSCAN_POINT = 32770,
+    ID_SCAN_STARTED = 32771,
+    ID_SCAN_POINT = 32772,
+    ID_SCAN_ENDED = 32773,
+    ID_READING = 32774,
+    ID_UNGUIDED_READING = 32780,
+    ID_READING_ENDED = 32900,
+};
 
 class CCorvaneDoc : public DocumentSettings {
 public:
@@ -174,6 +194,50 @@ public:
     std::string lastBoardSerialNumber;
     std::string currentBoardSerialNumber;
 
+    // --- Scan control: one sweep thread at a time, started here and joined here on every path. ---
+    // Fills the block for the present plan and starts the thread of the interface type; true when a
+    // thread runs. Refuses (false) readings per sample below 1 and plans outside 2..capacity steps.
+    bool StartScan(ScanDataSet& target, uint32_t startId, uint32_t pointId, uint32_t endId, int readings,
+                   uint8_t hold, bool useRfOffset);
+    // A reading repeated at one frequency (0: the plan's start) until stopped; `first` and `second`
+    // hold one point each.
+    bool StartFixedFrequency(uint32_t pointId, Complex* first, Complex* second, uint32_t endId, double frequency);
+    // A scan or reading inside a modal dialog: `runModal` runs the dialog and returns its result;
+    // 2 when no thread started.
+    int RunDialogScan(MeasurementDialogPort* dialog, const std::function<int()>& runModal, ScanDataSet& target,
+                      int readings);
+    int RunDialogReading(MeasurementDialogPort* dialog, const std::function<int()>& runModal, double frequency);
+    void OnRepetitiveScan(); // command 1006
+    void OnSingleScan();     // command 1007
+    void StopScan();
+    bool PrepareScan();
+    void SetScanFlags(uint32_t& validity) const;
+    // Stops the thread (stop word 1), waits for it with a time-out and joins it. With report flag 1
+    // and a nonzero status the error is shown and the flag becomes 2. False when the thread did not
+    // end within the time-out (it is joined later, at the latest when the document goes).
+    bool EndScanThread(int& reportFlag);
+    int ReportScanError();
+    // Delivers a sweep-thread notification to its handler; false for an id the document does not bind.
+    bool OnNotification(int id);
+    void OnScanStarted();
+    void OnScanPoint();
+    void OnScanEnded();
+    void OnDialogScanStarted();
+    void OnDialogScanPoint();
+    void OnDialogScanEnded();
+    void OnReading();
+    void OnReadingEnded();
+    void OnUnguidedReading();
+
+    CDevice* GetDevice() const { return m_device.get(); }
+    ScanRequest& GetScanRequest() { return *m_scanRequest; }
+    bool SweepThreadHeld() const;
+    // The thread procedures by interface type (DefaultSweepProcedures() unless replaced).
+    void SetSweepProcedures(const SweepProcedures& procedures) { m_sweepProcedures = procedures; }
+
+    // How long a stop waits for the thread to clear its running byte and return.
+    static constexpr std::chrono::milliseconds kThreadStopTimeout{5000};
+
 private:
     void InitialiseDataSets();
     void SetUpPointBuffers();
@@ -201,6 +265,19 @@ private:
     void LoadMsaPathProfiles();
     void LoadAutosavedStore(const std::string& path, int store);
     void SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store);
+    bool CheckToolsClosed();
+    bool CheckStepCount();
+    bool CheckHardwareReady(bool checkCalibration);
+    bool CheckCodeVersion();
+    bool LoadDeviceConfigRecords();
+    void UpdateSwitchLines();
+    void SetAttenuator(int setting);
+
+    // Scan control helpers.
+    SweepThreadProcedure SelectSweepProcedure(bool checkVersion);
+    bool StartSweepThread(SweepThreadProcedure procedure);
+    void FillCommonScanFields(double frequencyOffset);
+    void SetScanButtonCaptions();
 
     ApplicationContext m_context;
     MainFramePort* m_mainFrame = nullptr;
@@ -215,6 +292,12 @@ private:
     std::array<ToolWindowPort*, size_t(ToolWindowKind::Count)> m_toolWindows{};
     SignalGeneratorPort* m_signalGeneratorWindow = nullptr;
     NetworkSimulationPort* m_simulationWindow = nullptr;
+
+    std::unique_ptr<CDevice> m_device;
+    std::unique_ptr<ScanRequest> m_scanRequest;
+    std::unique_ptr<ScanThread> m_sweepThread;
+    SweepProcedures m_sweepProcedures = DefaultSweepProcedures();
+    RemoteSettings m_remoteSettings;
 };
 
 // The path under which picture `name` opens: the name alone, else the program folder and the name;

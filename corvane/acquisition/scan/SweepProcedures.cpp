@@ -1,0 +1,7 @@
+#include "corvane/acquisition/scan/SweepProcedures.h"
+
+namespace corvane {
+
+SweepProcedures DefaultSweepProcedures() { return SweepProcedures{}; }
+
+} // namespace corvane
