@@ -170,15 +170,9 @@ void CCorvaneDoc::WriteConfigurationFile()
 
 // --- Calls into pieces that are wired up when they land. ---
 
-void CCorvaneDoc::ResetCalculationSlots() {}
-void CCorvaneDoc::CompileEquations() {}
 void CCorvaneDoc::CreateMsaLink() {}
 void CCorvaneDoc::ReleaseMsaLink() {}
 void CCorvaneDoc::ReleaseParallelPort() {}
-void CCorvaneDoc::ReadStartupCalibrationFile() {}
-void CCorvaneDoc::UpdateMarkedTraces() {}
 void CCorvaneDoc::LoadMsaPathProfiles() {}
-void CCorvaneDoc::LoadAutosavedStore(const std::string&, int) {}
-void CCorvaneDoc::SaveAutosaveFile(const std::string&, ScanDataSet&, int) {}
 
 } // namespace corvane

@@ -7,8 +7,11 @@
 
 #include "corvane/acquisition/scan/SweepProcedures.h"
 #include "corvane/document/ApplicationContext.h"
+#include "corvane/document/calibration/CalibrationFile.h"
 #include "corvane/document/calibration/CalibrationState.h"
 #include "corvane/document/config/DocumentSettings.h"
+#include "corvane/document/processing/CEquationParser.h"
+#include "corvane/document/processing/TraceCalcSlot.h"
 #include "corvane/document/records/FlagSet128.h"
 #include "corvane/document/records/ScanRequest.h"
 #include "corvane/document/records/ScanDataSet.h"
@@ -81,6 +84,45 @@ public:
     bool AllocateBuffers(int count);
     // Re-creates the 21 trace pens with their present colours and the display or print widths.
     void CreateTracePens(bool forPrint);
+
+    // Turns the stored settings into their consequences (plan, masks, equations, buffers, calibration
+    // mapping, views, panes, hardware lines, title). reprocess recomputes the scan's display
+    // quantities, recorrect also re-applies the correction first. 0 when no interface is chosen and no
+    // run is active (lines, title and marked traces untouched), else 1. CCorvaneDocSettings.cpp.
+    int ApplySettings(bool reprocess, bool recorrect);
+    // Expected duration of one scan in microseconds for the present settings.
+    double ExpectedScanTimeMicroseconds() const;
+
+    // Error correction and calibration files over the calibration kernels (CCorvaneDocCalibration.cpp).
+    int MapCalibrationToScan();
+    int CorrectPoints(int first, int last, ScanDataSet& destination, ScanDataSet& source);
+    void ComputeErrorTerms();
+    // Empty name: the user picks. reportMissing: a file that cannot be opened is reported when
+    // "No Cal Data Warning On Startup" is 0. True when a calibration was read and mapped.
+    bool ReadCalibrationFile(const std::string& fileName, bool reportMissing);
+    // Empty name: the user picks. Returns 0.
+    int WriteCalibrationFile(const std::string& fileName);
+    // Empty name: the user picks. Nonzero when values were loaded.
+    int LoadReferenceFile(const std::string& fileName);
+    void SaveReferenceFile(const std::string& fileName);
+
+    // Point processing, stores, time domain and calculation slots over the processing kernels
+    // (CCorvaneDocProcessing.cpp). `display` is a table of 67 arrays (DisplayPointers).
+    void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display, int reflectionPort,
+                       int selector, FlagSet128 extra);
+    int CopyToStore(const ScanDataSet& source, int store);
+    int AverageIntoStore(const ScanDataSet& source, int store);
+    void PruneEquationDisplays();
+    int TdrTransform(ScanDataSet& set, int first, int last, double* const* display);
+    int RecomputeTdr();
+    bool CheckTdrGrid(double& start, double& stop, int& steps, bool offerFit, double lowest, double highest);
+    void InitCalcSlots();
+    int BuildSectionMatrices();
+    void RunSimulation(int last, ScanDataSet& destination);
+    // What the scan handlers run: point i of the raw scan corrected and processed while a scan runs;
+    // the whole scan (points 0 to "Trace Steps") at its end, with the simulation when it is on.
+    void CorrectAndProcessScanPoint(int point);
+    void CorrectAndProcessScan();
 
     // Ports of the user interface. Register when the object exists; unregister before it goes.
     void RegisterMainFrame(MainFramePort* frame);
@@ -238,7 +280,36 @@ public:
     // How long a stop waits for the thread to clear its running byte and return.
     static constexpr std::chrono::milliseconds kThreadStopTimeout{5000};
 
+    // Trace equations 1-4 (compiled from `equations`) and the five network-simulation sections.
+    std::array<CEquationParser, kEquationCount> equationParsers;
+    CalcSlots calcSlots;
+    // Settings-tree options without a configuration key.
+    int32_t offsetReflectionReferencePlane = 0;
+    int32_t tdrModeOnly = 0;
+    // One-shot requests ApplySettings consumes.
+    int32_t clearReverseRequest = 0;
+    int32_t clearCalibrationRequest = 0;     // the tree's "Clear calibration Data"
+    uint32_t storesToRecompute = 0;          // bits 0-3: stores 1-4
+    // Derived by ApplySettings.
+    uint8_t fromZero = 0;                    // "From Zero" plan: frequency axes start at 0 Hz
+    int32_t leftAxisType = -1;               // display quantity of each axis, -1 none
+    int32_t rightAxisType = -1;
+    int32_t highestSelectedQuantity = -1;
+    std::string title;
+
 private:
+    // The kernels' inputs, built from the settings at each call (the settings stay the one copy).
+    using StoreDisplayTable = std::array<const double*, kStoreCount * kDisplayQuantityCount>;
+    ProcessingContext MakeProcessingContext(ProcessingPrompts* prompts, StoreDisplayTable& storeTable);
+    SimulationSources MakeSimulationSources();
+    CalibrationSettings MakeCalibrationSettings() const;
+    void TakeCalibrationSettings(const CalibrationSettings& settings);
+    void ShowMessages(const std::vector<int>& ids);
+    // Grows the buffers for what a calibration file brought in (reverse arrays, more points).
+    void FitBuffersToCalibration(const CalibrationFileResult& result);
+    // During a run the lines reach the sweep thread through the scan request's handshake.
+    void HandOverLines(uint32_t attenuator);
+
     void InitialiseDataSets();
     void SetUpPointBuffers();
     void LoadPictures();
@@ -303,5 +374,8 @@ private:
 // The path under which picture `name` opens: the name alone, else the program folder and the name;
 // empty when neither opens.
 std::string LoadMetafile(const std::string& name, const std::string& programFolder);
+
+// The table of 67 array pointers that ProcessPoints fills.
+std::array<double*, kDisplayQuantityCount> DisplayPointers(DisplayArrays& arrays);
 
 } // namespace corvane

@@ -89,6 +89,8 @@ struct CalibrationState {
     std::array<ScanDataSet, 4> termSets;
     std::array<ScanDataSet, 4> mappedTermSets;
 
+    // The kernels' input, not a stored setting: the document keeps the models as its settings
+    // fields and fills this before each call that reads it, taking back what a file read changed.
     StandardModels models;
     int32_t calibrationModeWord = kNoCalibration;
     uint8_t calibrationFlagByte = 0; // bits 16-23 of the mode word of the calibration read last

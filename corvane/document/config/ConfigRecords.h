@@ -2,6 +2,7 @@
 // Records the document keeps as whole configuration blocks, with their stored byte layouts
 // (little-endian, field by field). Plain data of the document; UI thread only.
 
+#include "corvane/document/records/DisplayQuantities.h"
 #include "corvane/document/records/FlagSet128.h"
 
 #include <array>
@@ -106,7 +107,6 @@ constexpr size_t kAnnotationCount = 4;
 constexpr size_t kEquationCount = 4;
 constexpr size_t kRecentEquationCount = 10;
 constexpr size_t kStoreCount = 4;
-constexpr int32_t kDisplayQuantityCount = 67;
 
 using TransverterArray = std::array<TransverterRecord, kTransverterCount>;
 using SwitchArray = std::array<SwitchLineRecord, kSwitchCount>;

@@ -2,6 +2,7 @@
 // A trace equation: compiles a complex-valued formula over display quantities into a postfix program
 // once, then evaluates it point by point. Owned by the document (four) or a dialog; UI thread only.
 
+#include "corvane/document/records/DisplayQuantities.h"
 #include "corvane/document/records/FlagSet128.h"
 #include "platform/base/ComplexMath.h"
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace corvane {
-
-constexpr int kDisplayQuantityCount = 67;
 
 // Error codes of CEquationParser::errorCode; message id = 850 + code for codes 1-13.
 enum EquationError : int32_t {

@@ -1,0 +1,70 @@
+// The autosaved trace files over the data-set file layer: the stores reloaded at start-up and the
+// scan and stores written as two-port Touchstone files when the document closes.
+
+#include "corvane/document/CCorvaneDoc.h"
+
+#include "corvane/document/files/DataSetLoader.h"
+#include "corvane/document/files/DataSetSavePlan.h"
+#include "corvane/document/files/DataSetWriter.h"
+#include "platform/base/Log.h"
+
+#include <ctime>
+
+namespace corvane {
+
+// Quiet and with the plan kept: a missing or unreadable file leaves the store empty.
+void CCorvaneDoc::LoadAutosavedStore(const std::string& path, int store)
+{
+    if (store < 0 || store >= int(kStoreCount))
+        return;
+    DataSetReadSettings settings;
+    settings.touchstoneFileIgnoreZeros = touchstoneFileIgnoreZeros;
+    settings.systemReferenceZ = systemReferenceZ;
+    DataSetLoadHooks hooks;
+    hooks.growBuffers = [this](int points) {
+        if (!AllocateBuffers(points))
+            return false;
+        pointCapacity = points - 1;
+        return true;
+    };
+    ScanDataSet& target = stores[size_t(store)];
+    DataSetLoadResult result = corvane::LoadDataSetFile(path, target, settings, true, hooks);
+    if (result.status != LoadStatus::Loaded || !target.HasData())
+        return;
+    target.averagedScanCount = 1;
+    auto table = DisplayPointers(storeDisplayArrays[size_t(store)]);
+    ProcessPoints(target, 0, target.pointCount - 1, table.data(), reflectionDataPort, 0, {});
+    storesHoldingData |= 1u << store;
+}
+
+// A named save asks nothing: the layout is the two-port Touchstone file.
+void CCorvaneDoc::SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store)
+{
+    DataSetSaveChoice choice;
+    choice.fileName = path;
+    choice.nameGiven = true;
+    const DataSetSavePlan plan =
+        PlanDataSetSave(choice, set, instrumentMode, dialogWarningFlags1, extendedFilesaveTypes);
+    if (plan.refusalMessageId != 0)
+        return;
+    DisplayArrays& arrays = store < 0 ? displayArrays : storeDisplayArrays[size_t(store)];
+    auto table = DisplayPointers(arrays);
+    if (plan.process && set.pointCount > 0)
+        ProcessPoints(set, 0, set.pointCount - 1, table.data(), reflectionDataPort, store < 0 ? 0 : store,
+                      plan.computeSet);
+    DataSetWriteSettings settings;
+    settings.instrumentMode = instrumentMode;
+    settings.touchstoneFileParameter = touchstoneFileParameter;
+    settings.touchstoneFileFormat = touchstoneFileFormat;
+    settings.systemReferenceZ = systemReferenceZ;
+    settings.traceAverage = traceAverage;
+    settings.adcCurrentStepDelay = adcCurrentStepDelay;
+    settings.headerText = headerText;
+    settings.extendedSelection = ExtendedSelectionFor(extendedFilesaveTypes, instrumentMode);
+    settings.saveTime = std::time(nullptr);
+    std::string error;
+    if (!SaveDataSetFile(path, plan.layout, set, table.data(), settings, plan.tollanPart, &error))
+        logMessage("document", "autosave %s: %s", path.c_str(), error.c_str());
+}
+
+} // namespace corvane
