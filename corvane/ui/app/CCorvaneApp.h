@@ -5,6 +5,7 @@
 // print set-up, exit). One per process, on the UI thread, created after the QApplication; owns the
 // document, the main frame and the automation server.
 
+#include "corvane/document/automation/DocumentOperations.h"
 #include "corvane/ui/app/CommandLine.h"
 #include "corvane/ui/app/PaneViews.h"
 #include "corvane/ui/base/CommandRouter.h"

@@ -111,13 +111,16 @@ CMainFrame::CMainFrame(CCorvaneDoc& doc, DocumentOperations& ops, CommandRouter&
 
     m_router.setTarget(CommandRouter::Frame, this);
     m_doc.RegisterMainFrame(this);
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateActiveView(); });
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this] { updateActiveView(); });
     updateActiveView();
     UpdateCommandStates();
 }
 
+// The base destructor hides the window and moves the focus: nothing may route into this frame then.
 CMainFrame::~CMainFrame()
 {
+    disconnect(m_focusConnection);
+    qDeleteAll(findChildren<FocusOutNotifier*>());
     m_doc.UnregisterMainFrame(this);
     m_router.removeTarget(this);
     if (auto* t = dynamic_cast<CommandTarget*>(m_rightPane))

@@ -124,6 +124,7 @@ private:
     RightView m_rightView = RightView::Graph;
     bool m_fullScreen = false;
     QRect m_savedGeometry;
+    QMetaObject::Connection m_focusConnection;
 };
 
 } // namespace corvane
