@@ -164,3 +164,28 @@ TEST_F(DocumentProcessing, StoresAverageAndRefuseAnotherPlan)
     EXPECT_EQ(d.AverageIntoStore(d.correctedScan, 1), 2);
     EXPECT_EQ(d.stores[1].averagedScanCount, 2);
 }
+
+// The file keeps the standards, not the terms: a read recomputes and maps them, takes the models
+// into the settings and names the file as the calibration in use.
+TEST_F(DocumentProcessing, CalibrationFileRoundTripThroughTheDocument)
+{
+    CCorvaneDoc& d = *m_doc;
+    d.ApplySettings(false, false);
+    const Complex edf = d.calibration.mappedTermSets[0].S11[3];
+    const std::string path = (m_root / "bench.Corvane.cal").string();
+    d.copPf = 0.04;
+    EXPECT_EQ(d.WriteCalibrationFile(path), 0);
+    EXPECT_EQ(d.currentCalibFile, path);
+
+    d.copPf = 0.5;
+    for (ScanDataSet& set : d.calibration.mappedTermSets)
+        set.validity = 0;
+    d.calibration.calibrationValid = 0;
+    ASSERT_TRUE(d.ReadCalibrationFile(path, false));
+    EXPECT_EQ(d.copPf, 0.04) << "models stored with the file come back into the settings";
+    EXPECT_EQ(d.calibration.calibrationValid, 1);
+    expectNear(d.calibration.mappedTermSets[0].S11[3], edf, "EDF", 3);
+
+    EXPECT_FALSE(d.ReadCalibrationFile((m_root / "missing.Corvane.cal").string(), false));
+    EXPECT_EQ(d.currentCalibFile, path);
+}
