@@ -170,7 +170,8 @@ void CMainFrame::createStatusBar()
     auto addPane = [this, bar](int id, int width, const QString& text) {
         auto* label = new QLabel(text, bar);
         setControlId(label, id);
-        label->setFixedWidth(width);
+        // At least the pane's width; wider when the font needs it for the text.
+        label->setMinimumWidth(width);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         bar->addPermanentWidget(label);
         m_panes[id] = label;
