@@ -343,6 +343,11 @@ private:
     bool LoadDeviceConfigRecords();
     void UpdateSwitchLines();
     void SetAttenuator(int setting);
+    // The user's switch states back on the lines (CCorvaneDocLines.cpp).
+    void RestoreSwitchLines();
+    // Whether the calibration fits the plan and mode; *messageId the last failing check's text
+    // (CCorvaneDocPreScan.cpp).
+    bool CheckCalibrationRange(int* messageId);
 
     // Scan control helpers.
     SweepThreadProcedure SelectSweepProcedure(bool checkVersion);

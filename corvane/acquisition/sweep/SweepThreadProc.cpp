@@ -441,7 +441,7 @@ void UsbSweep::run()
 
 } // namespace
 
-unsigned SweepThreadProc(ScanRequest* request)
+int SweepThreadProc(ScanRequest* request)
 {
     {
         UsbSweep sweep(*request);

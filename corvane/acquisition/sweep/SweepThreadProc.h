@@ -11,7 +11,7 @@
 namespace corvane {
 
 // Returns 0. Leaves the ScanStatus, the final stop word and, last, the running byte clear.
-unsigned SweepThreadProc(ScanRequest* request);
+int SweepThreadProc(ScanRequest* request);
 
 // How long the thread waits for a reply that carries readings before it counts the read as failed:
 // well beyond the board's own ADC time-out (about 1 s a reading) and the slowest point (14
