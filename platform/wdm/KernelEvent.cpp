@@ -9,10 +9,10 @@ namespace corvane::wdm {
 
 void KernelEvent::set()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_set = true;
-    }
+    // Notified under the lock: a waiter whose event lives on its stack may return (and end the
+    // event) as soon as the lock is free, so nothing here may touch the event after that.
+    std::lock_guard lock(m_mutex);
+    m_set = true;
     m_changed.notify_all();
 }
 
