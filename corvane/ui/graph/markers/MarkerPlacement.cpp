@@ -303,8 +303,9 @@ private:
             if (k < 0 || k > n - 1)
                 return;
         }
+        // The linear fit takes the segment the walk last crossed: k-1..k walking up, k..k+1 walking down.
         const double position =
-            (m_ctx.settings.markerCurveFit & 3) ? Refine(*t, y, k, d > 0 ? k - 1 : k, level) : t->grid.At(k);
+            (m_ctx.settings.markerCurveFit & 3) ? Refine(*t, y, k, step > 0 ? k - 1 : k, level) : t->grid.At(k);
         SetPlaced(i, *t, k, position, Fold(level));
         TakePolarPair(i, *t, k);
     }
