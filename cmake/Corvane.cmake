@@ -7,6 +7,12 @@ function(corvane_target_options target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+if(CORVANE_FUZZ)
+  # Coverage for libFuzzer in every library the targets link, not only in the entry points.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -65,4 +71,5 @@ function(corvane_fuzz name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   corvane_target_options(${name})
+  file(APPEND ${PROJECT_BINARY_DIR}/fuzz/corpora.txt "${name}=${A_CORPUS}\n")
 endfunction()
