@@ -14,6 +14,7 @@ namespace corvane::sim {
 namespace {
 
 constexpr int kMaxBoards = 16;
+constexpr int kMaxHarmonic = 8; // the harmonic word's three bits: harmonic - 1
 
 struct BusState {
     std::mutex mutex;
@@ -76,13 +77,18 @@ bool parseSimDescription(std::string_view text, SimDescription* description, std
             if (!sigma || !std::isfinite(*sigma) || *sigma < 0)
                 return refuse(cfmt("bad sigma in \"%.*s\"", int(option.size()), option.data()));
             d.noiseSigma = *sigma;
+        } else if (name == "harmonic" && hasValue) {
+            const auto k = parseInteger(value);
+            if (!k || *k < 1 || *k > kMaxHarmonic)
+                return refuse(cfmt("\"%.*s\": harmonic from 1 to %d", int(option.size()), option.data(), kMaxHarmonic));
+            d.harmonic = int(*k);
         } else if (name == "boards" && hasValue) {
             const auto n = parseInteger(value);
             if (!n || *n < 1 || *n > kMaxBoards)
                 return refuse(cfmt("\"%.*s\": from 1 to %d boards", int(option.size()), option.data(), kMaxBoards));
             d.boards = int(*n);
         } else {
-            return refuse(cfmt("unknown option \"%.*s\" (ideal, errors=<seed>, noise=<sigma>, boards=<n>, boot)",
+            return refuse(cfmt("unknown option \"%.*s\" (ideal, errors=<seed>, noise=<sigma>, harmonic=<k>, boards=<n>, boot)",
                                int(option.size()), option.data()));
         }
     }

@@ -25,6 +25,7 @@ SimulatedBoard::SimulatedBoard(const SimDescription& d)
     if (d.errors)
         m_frontEnd.setErrorBox(ErrorBox::random(d.errorSeed));
     m_frontEnd.setNoise(d.noiseSigma, kNoiseSeed);
+    m_frontEnd.setHarmonic(d.harmonic);
     for (int n = 0; n < 2; ++n) {
         // called from the wiring with m_mutex held
         m_adc[n].setInput([this, n](uint64_t t0, uint64_t t1) {

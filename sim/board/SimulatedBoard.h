@@ -24,11 +24,12 @@ struct SimDescription {
     bool errors = false;
     uint64_t errorSeed = 0;
     double noiseSigma = 0;
+    int harmonic = 1; // the mixing product the detectors see
     int boards = 1;
     bool boot = false;
 };
 
-// Options `ideal`, `errors=<seed>`, `noise=<sigma>`, `boards=<n>` (1-16), `boot`.
+// Options `ideal`, `errors=<seed>`, `noise=<sigma>`, `harmonic=<k>` (1-8), `boards=<n>` (1-16), `boot`.
 bool parseSimDescription(std::string_view text, SimDescription* description, std::string* error);
 
 class SimulatedBoard : private PinDevice {

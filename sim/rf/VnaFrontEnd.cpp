@@ -25,9 +25,10 @@ double VnaFrontEnd::detectorLevel(int detector, const DdsOutput& lo, const DdsOu
 {
     double level = 0;
     if (lo.powered && rf.powered) {
-        const Complex c = kDetectorGain * response(detector, rf.frequencyHz)
-                          * std::polar(1.0, rf.phaseRadians - lo.phaseRadians);
-        const double w = 2.0 * std::numbers::pi * (rf.frequencyHz - lo.frequencyHz);
+        const double k = m_harmonic;
+        const Complex c = kDetectorGain * response(detector, k * rf.frequencyHz)
+                          * std::polar(1.0, k * (rf.phaseRadians - lo.phaseRadians));
+        const double w = 2.0 * std::numbers::pi * k * (rf.frequencyHz - lo.frequencyHz);
         const double ref = double(std::max(lo.updateNs, rf.updateNs)) * 1e-9;
         const double t0 = double(t0Ns) * 1e-9 - ref, t1 = double(t1Ns) * 1e-9 - ref;
         if (w == 0 || t1 <= t0) {

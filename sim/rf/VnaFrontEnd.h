@@ -8,13 +8,14 @@
 // th_RF, th_LO = (control >> 3) x 2 pi / 32, each referred to the later of the two update strobes
 // t_u, detector n reads as a fraction of ADC full scale (+-0.5 Vref) the mean over the conversion
 // window [t0, t1] of
-//     x_n(t) = G Re{ M_n(f_RF) e^{j (th_RF - th_LO)} e^{j 2 pi (f_RF - f_LO) (t - t_u)} } + noise,
-// G = kDetectorGain, M_1 = reflection and M_2 = transmission of the device under test seen through
-// the error box (ErrorBox::reflection, ::transmission; identity for an ideal test set). With
-// f_RF = f_LO the IF is DC and x_n = G Re{M_n e^{-j th_LO}} for th_RF = 0; stepping the LO phase
-// over a turn in N steps gives samples whose single-bin DFT is G x 2^28 M_n counts, so an ideal
-// scan measures the device's S-parameters at the DDS-quantised frequency exactly (to the ADC's
-// 2^-28 resolution). A powered-down DDS gives x_n = noise. Noise is Gaussian, sigma x G per
+//     x_n(t) = G Re{ M_n(k f_RF) e^{j k (th_RF - th_LO)} e^{j 2 pi k (f_RF - f_LO) (t - t_u)} } + noise,
+// G = kDetectorGain, k the harmonic the test set passes to the detectors (1: the fundamental),
+// M_1 = reflection and M_2 = transmission of the device under test seen through the error box
+// (ErrorBox::reflection, ::transmission; identity for an ideal test set). With f_RF = f_LO the IF
+// is DC and x_n = G Re{M_n e^{-j k th_LO}} for th_RF = 0; stepping the LO phase over a turn in N
+// steps gives samples whose single-bin DFT at bin k is G x 2^28 M_n(k f_RF) counts, so an ideal
+// scan measures the device's S-parameters at k times the DDS-quantised frequency exactly (to the
+// ADC's 2^-28 resolution). A powered-down DDS gives x_n = noise. Noise is Gaussian, sigma x G per
 // conversion, from a seeded generator.
 
 #include "sim/rf/RfNetwork.h"
@@ -41,6 +42,9 @@ public:
     void setErrorBox(const ErrorBox& box) { m_errors = box; }
     const ErrorBox& errorBox() const { return m_errors; }
     void setNoise(double sigma, uint64_t seed);
+    // The mixing product the detectors see: k x f_RF against k x f_LO (k >= 1).
+    void setHarmonic(int harmonic) { m_harmonic = harmonic < 1 ? 1 : harmonic; }
+    int harmonic() const { return m_harmonic; }
 
     // What detector `detector` sees at `frequencyHz` (before gain).
     Complex response(int detector, double frequencyHz) const;
@@ -51,6 +55,7 @@ private:
     DeviceUnderTest m_device;
     ErrorBox m_errors;
     double m_noiseSigma = 0;
+    int m_harmonic = 1;
     std::mt19937_64 m_rng{0};
     std::normal_distribution<double> m_normal{0.0, 1.0};
 };
