@@ -121,8 +121,8 @@ TEST_F(SweepOnBoard, ReadingsBeyondOneReplyAreTakenInPasses)
     EXPECT_LE(conversions, size_t(4 * 2 * 20 + 2 * 14 + 2));
 }
 
-// Harmonic sample modes run the DDS at f / k and take bin k of the record. The emulated front end
-// models the fundamental mixing product only, so the stored values are checked at the DDS.
+// Harmonic sample modes run the DDS at f / k and take bin k of the record (the values they store
+// are checked on a board that passes the harmonic: SweepHarmonicTest.cpp).
 TEST_F(SweepOnBoard, HarmonicModesRunTheDdsAtTheSubharmonic)
 {
     const struct {
