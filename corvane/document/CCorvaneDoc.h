@@ -110,6 +110,17 @@ public:
     // (CCorvaneDocProcessing.cpp). `display` is a table of 67 arrays (DisplayPointers).
     void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display, int reflectionPort,
                        int selector, FlagSet128 extra);
+    // Data-set files around the file layer: dialogs, questions, processing (CCorvaneDocDataSetFiles.cpp).
+    // store -1 the corrected scan, 0-3 a memory store; an empty name: the user picks. keepPlan leaves
+    // the scan plan as it is; quiet leaves out most messages and questions. Returns 0.
+    int LoadDataSetFile(const std::string& fileName, int store, bool keepPlan, bool quiet);
+    // store 0-3 names the store whose recent file becomes the file, else -1. A null name: the user
+    // picks the name and layout; a given name writes a two-port Touchstone file without questions.
+    // flags bit 0: the raw layout. Returns 0.
+    int SaveDataSetFile(ScanDataSet& set, int store, const std::string* fileName, uint8_t flags);
+    // The TDR traces of source 0 (the corrected scan) or 1-4 (store 1-4) to a file the user picks.
+    int SaveTdrFile(int source);
+
     int CopyToStore(const ScanDataSet& source, int store);
     int AverageIntoStore(const ScanDataSet& source, int store);
     void PruneEquationDisplays();
@@ -379,6 +390,8 @@ private:
 // The path under which picture `name` opens: the name alone, else the program folder and the name;
 // empty when neither opens.
 std::string LoadMetafile(const std::string& name, const std::string& programFolder);
+    // Grows every point buffer for a data-set file of `points` points and raises the capacity.
+    bool GrowBuffersForFile(int points);
 
 // The table of 67 array pointers that ProcessPoints fills.
 std::array<double*, kDisplayQuantityCount> DisplayPointers(DisplayArrays& arrays);

@@ -21,12 +21,7 @@ void CCorvaneDoc::LoadAutosavedStore(const std::string& path, int store)
     settings.touchstoneFileIgnoreZeros = touchstoneFileIgnoreZeros;
     settings.systemReferenceZ = systemReferenceZ;
     DataSetLoadHooks hooks;
-    hooks.growBuffers = [this](int points) {
-        if (!AllocateBuffers(points))
-            return false;
-        pointCapacity = points - 1;
-        return true;
-    };
+    hooks.growBuffers = [this](int points) { return GrowBuffersForFile(points); };
     ScanDataSet& target = stores[size_t(store)];
     DataSetLoadResult result = corvane::LoadDataSetFile(path, target, settings, true, hooks);
     if (result.status != LoadStatus::Loaded || !target.HasData())
@@ -63,7 +58,7 @@ void CCorvaneDoc::SaveAutosaveFile(const std::string& path, ScanDataSet& set, in
     settings.extendedSelection = ExtendedSelectionFor(extendedFilesaveTypes, instrumentMode);
     settings.saveTime = std::time(nullptr);
     std::string error;
-    if (!SaveDataSetFile(path, plan.layout, set, table.data(), settings, plan.tollanPart, &error))
+    if (!corvane::SaveDataSetFile(path, plan.layout, set, table.data(), settings, plan.tollanPart, &error))
         logMessage("document", "autosave %s: %s", path.c_str(), error.c_str());
 }
 

@@ -26,6 +26,8 @@ struct FileChoice {
     std::string filter;
     std::string defaultExtension; // without the dot
     std::string initialName;
+    // When set, receives the 1-based index of the filter the user left the chooser with.
+    int* chosenFilter = nullptr;
 };
 
 struct ProceedAnywayAnswer {

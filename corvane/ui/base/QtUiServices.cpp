@@ -89,6 +89,8 @@ std::optional<std::string> QtUiServices::ChooseSaveFile(const FileChoice& choice
     dialog.selectFile(qtext(choice.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    if (choice.chosenFilter)
+        *choice.chosenFilter = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     return utf8(dialog.selectedFiles().front());
 }
 
