@@ -316,6 +316,8 @@ private:
     CalibrationSettings MakeCalibrationSettings() const;
     void TakeCalibrationSettings(const CalibrationSettings& settings);
     void ShowMessages(const std::vector<int>& ids);
+    // Grows every point buffer for a data-set file of `points` points and raises the capacity.
+    bool GrowBuffersForFile(int points);
     // Grows the buffers for what a calibration file brought in (reverse arrays, more points).
     void FitBuffersToCalibration(const CalibrationFileResult& result);
     // During a run the lines reach the sweep thread through the scan request's handshake.
@@ -390,8 +392,6 @@ private:
 // The path under which picture `name` opens: the name alone, else the program folder and the name;
 // empty when neither opens.
 std::string LoadMetafile(const std::string& name, const std::string& programFolder);
-    // Grows every point buffer for a data-set file of `points` points and raises the capacity.
-    bool GrowBuffersForFile(int points);
 
 // The table of 67 array pointers that ProcessPoints fills.
 std::array<double*, kDisplayQuantityCount> DisplayPointers(DisplayArrays& arrays);
