@@ -35,6 +35,7 @@ class GraphViewPort;
 class LeftViewPort;
 class MainFramePort;
 class MeasurementDialogPort;
+class CalibrationDialogPort;
 class NetworkSimulationPort;
 class ReportViewPort;
 class SignalGeneratorPort;
@@ -105,6 +106,20 @@ public:
     // Empty name: the user picks. Nonzero when values were loaded.
     int LoadReferenceFile(const std::string& fileName);
     void SaveReferenceFile(const std::string& fileName);
+
+    // --- Calibration procedures (CCorvaneDocCalibrate*.cpp). ---
+    void OnCalibrate(); // command 1008
+    // A standard's plan and validity after a step: done 0 only drops its flags when the flag word
+    // differs; keep 0 clears `bits`; keep 1 ORs them into a matching plan, else starts the plan anew.
+    void UpdateStandardValidity(ScanDataSet& standard, int points, uint32_t flagWord, uint32_t bits, uint8_t keep,
+                                int done, double start, double stop);
+    // The flag word that every standard measured now carries: logarithmic, then RF-IV or reference mode.
+    uint32_t CalibrationFlagWord(bool logScale) const;
+    void RegisterCalibrationDialogs(CalibrationDialogPort* dialogs);
+    void UnregisterCalibrationDialogs(CalibrationDialogPort* dialogs);
+    CalibrationDialogPort* GetCalibrationDialogs() const { return m_calibrationDialogs; }
+    // The unguided calibration dialog while its live reading runs (ID_UNGUIDED_READING), else null.
+    MeasurementDialogPort* unguidedCalibrationDialog = nullptr;
 
     // Point processing, stores, time domain and calculation slots over the processing kernels
     // (CCorvaneDocProcessing.cpp). `display` is a table of 67 arrays (DisplayPointers).
@@ -370,6 +385,7 @@ private:
 
     ApplicationContext m_context;
     MainFramePort* m_mainFrame = nullptr;
+    CalibrationDialogPort* m_calibrationDialogs = nullptr;
     std::vector<LeftViewPort*> m_leftViews;
     std::vector<GraphViewPort*> m_graphViews;
     std::vector<ReportViewPort*> m_reportViews;
