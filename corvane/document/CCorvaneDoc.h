@@ -40,6 +40,8 @@ class NetworkSimulationPort;
 class ReportViewPort;
 class SignalGeneratorPort;
 class ToolWindowPort;
+class DocumentWindowsPort;
+class AutomationCompletionPort;
 
 // The 32 calibration and network pictures, in field order.
 constexpr size_t kPictureCount = 32;
@@ -306,6 +308,62 @@ public:
     // How long a stop waits for the thread to clear its running byte and return.
     static constexpr std::chrono::milliseconds kThreadStopTimeout{5000};
 
+    // --- Document commands, tool windows and automation completion (CCorvaneDocCommands.cpp). ---
+    // A menu, toolbar or accelerator command of the document (forwarded graph-view commands included);
+    // false for an id the document has no handler for.
+    bool OnCommand(int id);
+    static bool HasCommandHandler(int id);
+    void OnAutoscale();
+    void OnMarkers();
+    void OnEditCopy();
+    void OnClearAllScanData();
+    void OnClearReverseScanData();
+    void OnOptions();
+    void OnFileOpen();
+    void OnHideMarkers();
+    void OnShowAveraging();
+    void OnSetDisplayToScan();
+    // Ends a running thread (its error reported) before the document closes.
+    void OnCloseDocument();
+    // False while the signal generator or the I/O debug window is visible (told when `tell`).
+    bool CheckToolsClosed(bool tell = true);
+    bool CheckSignalGeneratorClosed(bool tell);
+    bool CheckDebugIoClosed(bool tell);
+    void RedrawActiveView();
+    void UpdateAllViews();
+    void UpdateMarkedTraces();
+    void ShowNetworkSimulation();
+    void ShowMarkerMeasurements();
+    // True when the calibration mode word changed.
+    bool UpdateCalibrationModeWord();
+    // Posts the armed automation completion (window and wParam nonzero) and disarms it. The scan end
+    // handler calls it on every end of a run a client started.
+    void PostAutomationCompletion();
+    void RegisterWindows(DocumentWindowsPort* windows);
+    void UnregisterWindows(DocumentWindowsPort* windows);
+    DocumentWindowsPort* GetWindows() const { return m_windows; }
+    void RegisterAutomationCompletion(AutomationCompletionPort* port);
+    void UnregisterAutomationCompletion(AutomationCompletionPort* port);
+    // The measurement dialogs' notifications, forwarded to the window that started the measurement;
+    // false for other ids.
+    bool OnForwardedNotification(int id);
+    // Configuration and trace files by name, as the automation members use them.
+    int LoadConfigurationFile(const std::string& fileName);
+    int SaveConfigurationFile(const std::string& fileName);
+    int SaveTraceDataFile(const std::string& fileName);
+    uint8_t hideMarkers = 0;
+    uint8_t clipboardDrawing = 0;            // the graph draws into the clipboard picture
+    uint8_t printNotesDrawing = 0;           // ... with the print notes
+
+    // --- Scan bar entry (CCorvaneDocScanBar.cpp). ---
+    int ShowScanBar();
+    // Reads, checks and stores the bar's plan, shows it again and applies the settings.
+    int ReadScanBar();
+    void OnFrequencyEntry();
+    void OnEntryModeChanged();
+    void OnStepsChanged();
+    void OnAveragesChanged();
+
     // Trace equations 1-4 (compiled from `equations`) and the five network-simulation sections.
     std::array<CEquationParser, kEquationCount> equationParsers;
     CalcSlots calcSlots;
@@ -360,11 +418,9 @@ private:
     void AllocateScanRequest();
     void FreeScanRequest();
     void ReadStartupCalibrationFile();
-    void UpdateMarkedTraces();
     void LoadMsaPathProfiles();
     void LoadAutosavedStore(const std::string& path, int store);
     void SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store);
-    bool CheckToolsClosed();
     bool CheckStepCount();
     bool CheckHardwareReady(bool checkCalibration);
     bool CheckCodeVersion();
@@ -403,6 +459,8 @@ private:
     std::unique_ptr<ScanThread> m_sweepThread;
     SweepProcedures m_sweepProcedures = DefaultSweepProcedures();
     RemoteSettings m_remoteSettings;
+    DocumentWindowsPort* m_windows = nullptr;
+    AutomationCompletionPort* m_automationCompletion = nullptr;
 };
 
 // The path under which picture `name` opens: the name alone, else the program folder and the name;

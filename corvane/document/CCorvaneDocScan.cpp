@@ -475,7 +475,6 @@ int CCorvaneDoc::ReportScanError()
 
 // Neighbours of the scan control from the pre-scan checks, the command handlers, the switch and
 // attenuator lines and the board's EEPROM records; each passes until its own code lands here.
-bool CCorvaneDoc::CheckToolsClosed() { return true; }
 bool CCorvaneDoc::CheckCodeVersion() { return true; }
 bool CCorvaneDoc::LoadDeviceConfigRecords() { return false; }
 

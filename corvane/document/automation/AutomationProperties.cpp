@@ -14,6 +14,8 @@ namespace {
 
 // The report lists one row a point and holds at most this many steps.
 constexpr int32_t kReportMaxSteps = 32766;
+// The fewest steps a plan may have.
+constexpr int32_t kMinScanSteps = 2;
 
 // Display types the equivalent-circuit view needs: |Zs| and <Zs in reflection, G(dB) and <G in
 // transmission.
@@ -26,18 +28,26 @@ constexpr int32_t bit(int32_t value, int n) { return (value >> n) & 1; }
 
 int32_t getScanPoints(AutomationCall& c) { return c.doc.traceSteps; }
 
-void putScanPoints(AutomationCall& c, int32_t value)
+// The plan's steps and the readings per point come from outside: a plan the buffers cannot hold or
+// an average below one reading is refused before the document sees it.
+int32_t putScanPoints(AutomationCall& c, int32_t value)
 {
+    if (value < kMinScanSteps || value > kMaxTraceSteps)
+        return 1;
     c.doc.traceSteps = value;
     c.ops.ReadScanBar();
+    return 0;
 }
 
 int32_t getScanAverage(AutomationCall& c) { return c.doc.traceAverage; }
 
-void putScanAverage(AutomationCall& c, int32_t value)
+int32_t putScanAverage(AutomationCall& c, int32_t value)
 {
+    if (value < 1)
+        return 1;
     c.doc.traceAverage = value;
     c.ops.ReadScanBar();
+    return 0;
 }
 
 // Bits: 0-3 the mode, 4 dual scan, 5 reverse scan, 6 RF-IV mode in use, 7 reference mode, 8 log scan.
@@ -48,7 +58,7 @@ int32_t getInstrumentMode(AutomationCall& c)
            (d.rfIvModeInUse ? 64 : 0) | (d.useRefMode ? 128 : 0) | (d.logarithmicScan ? 256 : 0);
 }
 
-void putInstrumentMode(AutomationCall& c, int32_t value)
+int32_t putInstrumentMode(AutomationCall& c, int32_t value)
 {
     CCorvaneDoc& d = c.doc;
     const int32_t mode = value & 15;
@@ -69,6 +79,7 @@ void putInstrumentMode(AutomationCall& c, int32_t value)
     if (LeftViewPort* tree = d.GetLeftView())
         tree->RefreshTree();
     c.ops.ApplySettings(true, true);
+    return 0;
 }
 
 int32_t getDisplayMode(AutomationCall& c)
@@ -81,7 +92,7 @@ int32_t getDisplayMode(AutomationCall& c)
     return d.smithPolarView > 0 ? 3 : 0;
 }
 
-void putDisplayMode(AutomationCall& c, int32_t value)
+int32_t putDisplayMode(AutomationCall& c, int32_t value)
 {
     CCorvaneDoc& d = c.doc;
     MainFramePort* frame = d.GetMainFrame();
@@ -102,7 +113,7 @@ void putDisplayMode(AutomationCall& c, int32_t value)
         break;
     case 1:
         if (d.traceSteps > kReportMaxSteps)
-            return;
+            return 1;
         d.reportViewActive = 1;
         if (frame)
             frame->ShowReportView();
@@ -112,7 +123,7 @@ void putDisplayMode(AutomationCall& c, int32_t value)
         break;
     case 2:
         if (d.logarithmicScan || (d.instrumentMode != 0 && d.instrumentMode != 1))
-            return;
+            return 1;
         d.eqCctViewActive = 1;
         c.ops.SetModeDisplay(0, kReflectionLeftType, kReflectionRightType);
         c.ops.SetModeDisplay(1, kTransmissionLeftType, kTransmissionRightType);
@@ -128,10 +139,11 @@ void putDisplayMode(AutomationCall& c, int32_t value)
     if (!d.hideDisplaySets && tree)
         tree->FillDisplayGroups();
     c.ops.ApplySettings(true, false);
+    return 0;
 }
 
 AutomationMember property(int id, std::string_view name, int32_t (*get)(AutomationCall&),
-                          void (*put)(AutomationCall&, int32_t))
+                          int32_t (*put)(AutomationCall&, int32_t))
 {
     AutomationMember m{id, name, AutomationKind::Property, AutomationType::Long, {}};
     m.get = get;

@@ -31,6 +31,8 @@ AutomationValue emptyOf(AutomationType type)
 std::vector<AutomationMember> documentRows()
 {
     std::vector<AutomationMember> rows = AutomationPropertyRows();
+    for (auto more : {AutomationMethodRows(), AutomationArrayRows()})
+        rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     std::sort(rows.begin(), rows.end(),
               [](const AutomationMember& a, const AutomationMember& b) { return a.dispatchId < b.dispatchId; });
     return rows;
@@ -77,13 +79,12 @@ std::optional<int32_t> AutomationTable::GetProperty(AutomationCall& call, std::s
     return m->get(call);
 }
 
-bool AutomationTable::PutProperty(AutomationCall& call, std::string_view name, int32_t value) const
+std::optional<int32_t> AutomationTable::PutProperty(AutomationCall& call, std::string_view name, int32_t value) const
 {
     const AutomationMember* m = FindByName(name);
     if (!m || m->kind != AutomationKind::Property || !m->put)
-        return false;
-    m->put(call, value);
-    return true;
+        return std::nullopt;
+    return m->put(call, value);
 }
 
 AutomationResult AutomationTable::Invoke(AutomationCall& call, std::string_view name,

@@ -43,7 +43,8 @@ struct AutomationMember {
     AutomationType type;                     // the property's type, or the method's result
     std::vector<AutomationArgument> arguments;
     int32_t (*get)(AutomationCall&) = nullptr;               // properties
-    void (*put)(AutomationCall&, int32_t value) = nullptr;   // properties
+    // Properties: 0 when the value was taken, 1 when it was refused (nothing changed).
+    int32_t (*put)(AutomationCall&, int32_t value) = nullptr;
     // Methods: `args` holds every argument in order (filled arrays empty on entry, filled on return).
     AutomationValue (*invoke)(AutomationCall&, std::vector<AutomationValue>& args) = nullptr;
 
@@ -72,7 +73,8 @@ public:
     const AutomationMember* FindByName(std::string_view name) const;
 
     std::optional<int32_t> GetProperty(AutomationCall& call, std::string_view name) const;
-    bool PutProperty(AutomationCall& call, std::string_view name, int32_t value) const;
+    // The put's result (0 taken, 1 refused); nothing for an unknown property.
+    std::optional<int32_t> PutProperty(AutomationCall& call, std::string_view name, int32_t value) const;
     // `in` holds the arguments that are not filled, in order, each of its declared type.
     AutomationResult Invoke(AutomationCall& call, std::string_view name, std::vector<AutomationValue> in) const;
 
@@ -82,6 +84,14 @@ private:
 
 // The rows of the four properties (dispatch ids 1, 3, 9, 19).
 std::vector<AutomationMember> AutomationPropertyRows();
+// The methods on the scan, the files, the views and the equations (dispatch ids 2, 4, 7, 10-13, 16-18,
+// 20-24).
+std::vector<AutomationMember> AutomationMethodRows();
+// The array methods (dispatch ids 5, 6, 8, 14, 15). Every access stays within the count and the array:
+// a filled array has exactly count elements (a count outside 1..kMaxAutomationArray is refused), a
+// passed array is read up to the smaller of count and its length.
+std::vector<AutomationMember> AutomationArrayRows();
+constexpr int32_t kMaxAutomationArray = 65536;
 
 // D-Bus type signature of a type ("i", "d", "s", "ad", "ai"; "" for Void).
 std::string_view DbusSignature(AutomationType type);

@@ -1,5 +1,6 @@
 #include "corvane/ui/app/AutomationServer.h"
 
+#include "corvane/document/CCorvaneDoc.h"
 #include "corvane/ui/app/ShellRegistration.h"
 #include "platform/base/Log.h"
 
@@ -17,6 +18,8 @@ namespace corvane {
 namespace {
 
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+// The error a refused property value is answered with.
+constexpr const char* kRefusedError = "org.kelsworth.Corvane.Error.Refused";
 
 template <class T> QList<T> listOf(const QVariant& v)
 {
@@ -81,6 +84,7 @@ AutomationServer::AutomationServer(CCorvaneDoc& doc, DocumentOperations& ops, co
 
 AutomationServer::~AutomationServer()
 {
+    m_doc.UnregisterAutomationCompletion(this);
     if (m_connection.isConnected()) {
         m_connection.unregisterObject(QString::fromLatin1(kAutomationObjectPath));
         if (!m_serviceName.isEmpty())
@@ -95,6 +99,7 @@ bool AutomationServer::start(const QDBusConnection& connection)
         return false;
     }
     m_connection = connection;
+    m_doc.RegisterAutomationCompletion(this);
     if (!m_connection.registerVirtualObject(QString::fromLatin1(kAutomationObjectPath), this)) {
         logMessage("ui", "automation: object %s cannot be registered", kAutomationObjectPath);
         return false;
@@ -110,6 +115,11 @@ bool AutomationServer::start(const QDBusConnection& connection)
             logMessage("ui", "automation: no bus name could be taken");
     }
     return !m_serviceName.isEmpty();
+}
+
+void AutomationServer::PostCompletion(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    emitCompletion(int(message), int(window), int(wParam), int(lParam));
 }
 
 void AutomationServer::emitCompletion(int message, int window, int wParam, int lParam)
@@ -173,8 +183,14 @@ bool AutomationServer::handleProperties(const QDBusMessage& message, const QDBus
         const QVariant value = args[2].value<QDBusVariant>().variant();
         if (value.metaType().id() != QMetaType::Int)
             return refuse(QStringLiteral("the property takes an i"));
-        if (!m_table.PutProperty(call, name, int32_t(value.toInt())))
+        const std::optional<int32_t> result = m_table.PutProperty(call, name, int32_t(value.toInt()));
+        if (!result)
             return refuse(QStringLiteral("unknown property"));
+        if (*result != 0) {
+            connection.send(message.createErrorReply(QString::fromLatin1(kRefusedError),
+                                                     QStringLiteral("value refused: ") + QString::number(*result)));
+            return true;
+        }
         connection.send(message.createReply());
         return true;
     }

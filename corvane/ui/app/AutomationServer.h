@@ -5,6 +5,7 @@
 // org.kelsworth.Corvane.Instance<pid> when another instance holds it. UI thread; owned by the
 // application, borrows the document and its operations.
 
+#include "corvane/document/AutomationCompletionPort.h"
 #include "corvane/document/automation/AutomationTable.h"
 
 #include <QDBusConnection>
@@ -13,7 +14,7 @@
 
 namespace corvane {
 
-class AutomationServer : public QDBusVirtualObject {
+class AutomationServer : public QDBusVirtualObject, public AutomationCompletionPort {
     Q_OBJECT
 public:
     AutomationServer(CCorvaneDoc& doc, DocumentOperations& ops, const AutomationTable& table,
@@ -24,8 +25,10 @@ public:
     bool start(const QDBusConnection& connection);
     QString serviceName() const { return m_serviceName; }
 
-    // Posts the completion a client named (its window message and arguments).
+    // Posts the completion a client named (its window message and arguments). The document posts
+    // through PostCompletion once the server is registered with it (start).
     void emitCompletion(int message, int window, int wParam, int lParam);
+    void PostCompletion(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) override;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
