@@ -3,7 +3,7 @@
 // ratio FullRepaint / BarePolylines; the goal is at most 2.
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/ui/base/QtChartPainter.h"
-#include "corvane/ui/graph/GraphViewCore.h"
+#include "corvane/ui/graph/core/GraphViewCore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,8 +19,9 @@ constexpr double kZoomMax = 10.0;
 } // namespace
 
 CCorvaneView::CCorvaneView(CCorvaneDoc& doc, GraphDocState& shared, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_core(doc, shared)
+    : QWidget(parent), m_doc(doc), m_core(doc, shared), m_services(doc), m_layers(m_core, m_services)
 {
+    m_core.SetLayerHooks(&m_layers);
     // The picture covers the whole client area: no background erase, no system double buffer needed.
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_coalesce.setSingleShot(true);
@@ -28,7 +29,11 @@ CCorvaneView::CCorvaneView(CCorvaneDoc& doc, GraphDocState& shared, QWidget* par
     m_doc.RegisterView(static_cast<GraphViewPort*>(this));
 }
 
-CCorvaneView::~CCorvaneView() { m_doc.UnregisterView(static_cast<GraphViewPort*>(this)); }
+CCorvaneView::~CCorvaneView()
+{
+    m_core.SetLayerHooks(nullptr);
+    m_doc.UnregisterView(static_cast<GraphViewPort*>(this));
+}
 
 ChartArea CCorvaneView::ClientArea() const { return {0, 0, width(), height()}; }
 

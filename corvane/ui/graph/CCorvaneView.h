@@ -1,11 +1,14 @@
 #pragma once
-// The graph view: the right-hand pane that shows the rectangular chart (and, through its layer hooks,
-// the circular charts and markers). It repaints double-buffered into a retained image in one pass,
-// draws new scan points into that image during a scan, and serves the document's GraphViewPort.
-// UI thread; a Qt child of the frame's splitter; registers with the document while it exists.
+// The graph view: the right-hand pane that shows the rectangular chart, or the Smith or polar chart,
+// with the markers drawn over either through the layers it installs in its core. It repaints
+// double-buffered into a retained image in one pass, draws new scan points into that image during a
+// scan, and serves the document's GraphViewPort. UI thread; a Qt child of the frame's splitter;
+// registers with the document while it exists.
 
 #include "corvane/document/GraphViewPort.h"
-#include "corvane/ui/graph/GraphViewCore.h"
+#include "corvane/ui/graph/DocumentMarkerServices.h"
+#include "corvane/ui/graph/core/GraphViewCore.h"
+#include "corvane/ui/graph/markers/MarkerLayers.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -27,6 +30,9 @@ public:
     ~CCorvaneView() override;
 
     GraphViewCore& Core() { return m_core; }
+    // The circular-chart and marker layers (marker points, polar read-out units, print output).
+    MarkerLayers& Layers() { return m_layers; }
+    DocumentMarkerServices& Services() { return m_services; }
     // Marks the picture stale and schedules one full repaint.
     void Invalidate();
     // Renders the whole picture into the retained image now (what a repaint shows).
@@ -73,6 +79,8 @@ private:
 
     CCorvaneDoc& m_doc;
     GraphViewCore m_core;
+    DocumentMarkerServices m_services;
+    MarkerLayers m_layers;
     QImage m_image;
     bool m_dirty = true;
     QElapsedTimer m_sinceRender;

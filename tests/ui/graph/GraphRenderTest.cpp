@@ -1,35 +1,15 @@
-#include "GraphTestFixture.h"
+#include "tests/ui/graph/core/GraphTestFixture.h"
 
 #include "corvane/ui/graph/CCorvaneView.h"
 
-#include <QApplication>
 #include <QImage>
 
-#include <clocale>
 #include <cmath>
 
 using namespace corvane;
 using corvane::test::GraphFixture;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "test_ui_graph";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 constexpr int kW = 400;
 constexpr int kH = 300;

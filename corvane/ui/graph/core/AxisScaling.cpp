@@ -2,8 +2,8 @@
 // limit rule, the log switches and the three axis locks.
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/MainFramePort.h"
-#include "corvane/ui/graph/GraphTables.h"
-#include "corvane/ui/graph/GraphViewCore.h"
+#include "corvane/ui/graph/core/GraphTables.h"
+#include "corvane/ui/graph/core/GraphViewCore.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "corvane/ui/graph/GraphTables.h"
+#include "corvane/ui/graph/core/GraphTables.h"
 
 namespace corvane {
 

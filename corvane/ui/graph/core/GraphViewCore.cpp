@@ -1,10 +1,10 @@
-#include "corvane/ui/graph/GraphViewCore.h"
+#include "corvane/ui/graph/core/GraphViewCore.h"
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/processing/PointProcessing.h"
 #include "corvane/res/StringTable.h"
-#include "corvane/ui/graph/GraphTables.h"
+#include "corvane/ui/graph/core/GraphTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,27 +285,7 @@ void GraphViewCore::DrawNewPoints(ChartPainter& p, const ChartArea& area)
         p.setClip(area.left, area.top, area.left + W, area.top + H);
         return;
     }
-    // Polar: radius (magnitude - bottom) x R / (top - bottom), clamped at 0; angle -degrees.
-    const double cx = area.left + W / 2;
-    const double cy = area.top + H / 2;
-    const int radius = std::min(W, H) * 18 / 40;
-    const double span = m_doc.leftAxisTop - m_doc.leftAxisBottom;
-    for (size_t i = 0; i < kTypeListSize && s.leftTypes[i] >= 0 && s.rightTypes[i] >= 0; ++i) {
-        const std::vector<double>* mag = s.leftScanArrays[i];
-        const std::vector<double>* ang = s.rightScanArrays[i];
-        if (!mag || !ang || size_t(n) > mag->size() || size_t(n) > ang->size())
-            continue;
-        double px[2];
-        double py[2];
-        for (int j = 0; j < 2; ++j) {
-            const size_t k = size_t(n - 2 + j);
-            const double r = std::max(0.0, ((*mag)[k] - m_doc.leftAxisBottom) * radius / span);
-            const double a = -(*ang)[k] * M_PI / 180.0;
-            px[j] = cx + r * std::cos(a);
-            py[j] = cy + r * std::sin(a);
-        }
-        p.drawLine(px[0], py[0], px[1], py[1]);
-    }
+    m_hooks->DrawNewPolarPoints(p, area);
 }
 
 } // namespace corvane

@@ -5,9 +5,9 @@
 // display state for its life.
 
 #include "corvane/document/records/FlagSet128.h"
-#include "corvane/ui/graph/ChartMapping.h"
-#include "corvane/ui/graph/GraphDocState.h"
-#include "corvane/ui/graph/GraphViewState.h"
+#include "corvane/ui/graph/core/ChartMapping.h"
+#include "corvane/ui/graph/core/GraphDocState.h"
+#include "corvane/ui/graph/core/GraphViewState.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +23,8 @@ class GraphLayerHooks {
 public:
     virtual ~GraphLayerHooks() = default;
     virtual void DrawCircularChart(ChartPainter&, const ChartArea&, bool /*smith*/) {}
+    // The circular chart's segment between the two newest scan points, in the painter's current pen.
+    virtual void DrawNewPolarPoints(ChartPainter&, const ChartArea&) {}
     virtual void PlaceMarkers(ChartPainter&, const ChartArea&) {}
     virtual void DrawMarkers(ChartPainter&, const ChartArea&, bool /*printing*/) {}
 };
@@ -60,7 +62,8 @@ public:
     void DrawRectangularGrid(ChartPainter& p, const ChartArea& area);
     int DrawRectangularTraces(ChartPainter& p, const ChartArea& area);
     int DrawTraceLabels(ChartPainter& p, const ChartArea& area, bool circular);
-    // The segment between the two newest points of the running scan, in the default pen.
+    // The segment between the two newest points of the running scan, in the default pen; on a
+    // circular chart the hooks draw it.
     void DrawNewPoints(ChartPainter& p, const ChartArea& area);
 
     // Display range of a type's horizontal axis: time (ps) or frequency (Hz), log10 when logarithmic.

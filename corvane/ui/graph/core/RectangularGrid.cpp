@@ -3,8 +3,8 @@
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/processing/PointProcessing.h"
 #include "corvane/res/StringTable.h"
-#include "corvane/ui/graph/GraphTables.h"
-#include "corvane/ui/graph/GraphViewCore.h"
+#include "corvane/ui/graph/core/GraphTables.h"
+#include "corvane/ui/graph/core/GraphViewCore.h"
 #include "platform/base/Cfmt.h"
 
 #include <algorithm>

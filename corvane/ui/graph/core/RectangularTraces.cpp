@@ -1,9 +1,9 @@
 // Traces of the rectangular chart: every listed type of both axes from the scan, the four stores and
 // the simulation set, with the trace labels that follow them.
 #include "corvane/document/CCorvaneDoc.h"
-#include "corvane/ui/graph/GraphTables.h"
-#include "corvane/ui/graph/GraphViewCore.h"
-#include "corvane/ui/graph/TraceLabelLayout.h"
+#include "corvane/ui/graph/core/GraphTables.h"
+#include "corvane/ui/graph/core/GraphViewCore.h"
+#include "corvane/ui/graph/core/TraceLabelLayout.h"
 
 #include <cmath>
 #include <cstdlib>

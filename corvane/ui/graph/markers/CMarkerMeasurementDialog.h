@@ -7,7 +7,7 @@
 #include "corvane/document/ToolWindowPort.h"
 #include "corvane/document/config/DocumentSettings.h"
 #include "corvane/ui/base/IdDialog.h"
-#include "corvane/ui/graph/GraphDocState.h"
+#include "corvane/ui/graph/core/GraphDocState.h"
 #include "corvane/ui/graph/markers/MarkerMeasurementTable.h"
 #include "corvane/ui/graph/markers/MarkerServices.h"
 

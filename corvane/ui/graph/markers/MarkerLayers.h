@@ -4,7 +4,7 @@
 // polar read-out units. The graph view owns it and hands it to GraphViewCore::SetLayerHooks; UI thread.
 
 #include "corvane/document/CCorvaneDoc.h"
-#include "corvane/ui/graph/GraphViewCore.h"
+#include "corvane/ui/graph/core/GraphViewCore.h"
 #include "corvane/ui/graph/markers/MarkerPlacement.h"
 #include "corvane/ui/graph/markers/MarkerReadouts.h"
 #include "corvane/ui/graph/polar/CircularChart.h"
@@ -19,7 +19,7 @@ public:
     void PlaceMarkers(ChartPainter& p, const ChartArea& area) override;
     void DrawMarkers(ChartPainter& p, const ChartArea& area, bool printing) override;
     // The polar branch of the incremental drawing during a scan (zoom and pan applied).
-    void DrawNewPolarPoints(ChartPainter& p, const ChartArea& area);
+    void DrawNewPolarPoints(ChartPainter& p, const ChartArea& area) override;
 
     // The pass being drawn: a printed page (no trace clipping, print glyph size, labelled glyphs) or a
     // clipboard picture (labelled glyphs).

@@ -1,6 +1,6 @@
 #include "corvane/ui/graph/markers/MarkerPlacement.h"
 
-#include "corvane/ui/graph/GraphTables.h"
+#include "corvane/ui/graph/core/GraphTables.h"
 #include "platform/base/ComplexMath.h"
 
 #include <algorithm>

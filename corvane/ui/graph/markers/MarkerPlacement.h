@@ -7,8 +7,8 @@
 #include "corvane/document/config/DocumentSettings.h"
 #include "corvane/document/records/DisplayQuantities.h"
 #include "corvane/document/records/ScanDataSet.h"
-#include "corvane/ui/graph/GraphDocState.h"
-#include "corvane/ui/graph/GraphViewState.h"
+#include "corvane/ui/graph/core/GraphDocState.h"
+#include "corvane/ui/graph/core/GraphViewState.h"
 #include "corvane/ui/graph/markers/MarkerPoint.h"
 #include "corvane/ui/graph/markers/MarkerServices.h"
 

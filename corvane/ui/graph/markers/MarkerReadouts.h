@@ -5,7 +5,7 @@
 // paint (UI thread); writes the block rectangles of the view state and the records' glyph positions.
 
 #include "corvane/ui/base/ChartPainter.h"
-#include "corvane/ui/graph/ChartMapping.h"
+#include "corvane/ui/graph/core/ChartMapping.h"
 #include "corvane/ui/graph/markers/MarkerPlacement.h"
 
 #include <optional>

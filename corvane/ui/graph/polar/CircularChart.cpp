@@ -1,6 +1,6 @@
 #include "corvane/ui/graph/polar/CircularChart.h"
 
-#include "corvane/ui/graph/GraphTables.h"
+#include "corvane/ui/graph/core/GraphTables.h"
 #include "platform/base/Cfmt.h"
 
 #include <algorithm>

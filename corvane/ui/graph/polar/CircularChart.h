@@ -6,7 +6,7 @@
 
 #include "corvane/document/config/DocumentSettings.h"
 #include "corvane/document/records/ScanDataSet.h"
-#include "corvane/ui/graph/GraphViewState.h"
+#include "corvane/ui/graph/core/GraphViewState.h"
 #include "corvane/ui/graph/polar/PolarGeometry.h"
 
 #include <array>

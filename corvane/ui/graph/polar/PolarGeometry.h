@@ -4,7 +4,7 @@
 // chart circle. Plain functions; any thread.
 
 #include "corvane/ui/base/ChartPainter.h"
-#include "corvane/ui/graph/ChartMapping.h"
+#include "corvane/ui/graph/core/ChartMapping.h"
 #include "platform/base/ComplexMath.h"
 
 #include <vector>

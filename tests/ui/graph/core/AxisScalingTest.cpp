@@ -1,6 +1,6 @@
 #include "GraphTestFixture.h"
 
-#include "corvane/ui/graph/GraphTables.h"
+#include "corvane/ui/graph/core/GraphTables.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // scan with a trace of one display type.
 
 #include "corvane/document/CCorvaneDoc.h"
-#include "corvane/ui/graph/GraphViewCore.h"
+#include "corvane/ui/graph/core/GraphViewCore.h"
 
 #include <gtest/gtest.h>
 
