@@ -1,17 +1,22 @@
 #include "corvane/ui/app/CCorvaneApp.h"
 
 #include "corvane/document/CCorvaneDoc.h"
+#include "corvane/document/DocumentOperationsImpl.h"
 #include "corvane/document/automation/AutomationTable.h"
-#include "corvane/document/automation/UnwiredDocumentOperations.h"
 #include "corvane/ui/app/AboutDialog.h"
 #include "corvane/ui/app/AutomationServer.h"
 #include "corvane/ui/app/CMainFrame.h"
 #include "corvane/ui/app/Edition.h"
 #include "corvane/ui/app/ShellRegistration.h"
 #include "corvane/ui/app/StartupSplash.h"
+#include "corvane/ui/app/ViewStateOperations.h"
 #include "corvane/ui/base/ControlIds.h"
 #include "corvane/ui/base/QtNotificationSink.h"
 #include "corvane/ui/base/QtUiServices.h"
+#include "corvane/ui/graph/CCorvaneView.h"
+#include "corvane/ui/graph/core/GraphDocState.h"
+#include "corvane/ui/tree/CLeftView.h"
+#include "corvane/ui/tree/DocumentTreeLink.h"
 #include "platform/base/Log.h"
 #include "platform/portwake/Portwake.h"
 
@@ -46,10 +51,7 @@ private:
 
 CCorvaneApp::CCorvaneApp() : CCorvaneApp(Options{}) {}
 
-CCorvaneApp::CCorvaneApp(Options options) : m_options(std::move(options))
-{
-    m_ops = m_options.operations ? std::move(m_options.operations) : std::make_unique<UnwiredDocumentOperations>();
-}
+CCorvaneApp::CCorvaneApp(Options options) : m_options(std::move(options)) {}
 
 CCorvaneApp::~CCorvaneApp() { ExitInstance(); }
 
@@ -131,6 +133,11 @@ void CCorvaneApp::createDocumentAndFrame()
     context.mainWindow = m_sink.get();
     context.ui = m_ui.get();
     m_doc = std::make_unique<CCorvaneDoc>(context);
+    m_docOps = m_options.operations ? std::move(m_options.operations) : std::make_unique<DocumentOperationsImpl>(*m_doc);
+    m_graphState = std::make_unique<GraphDocState>();
+    m_ops = std::make_unique<ViewStateOperations>(*m_docOps, *m_doc, *m_graphState);
+    m_treeLink = std::make_unique<DocumentTreeLink>(*m_doc, *m_ops);
+    m_ops->setTreeState(&m_treeLink->State());
     m_docTarget = std::make_unique<DocumentTarget>(*m_ops);
     m_router.setTarget(CommandRouter::Document, m_docTarget.get());
     m_router.setTarget(CommandRouter::Application, this);
@@ -146,10 +153,27 @@ void CCorvaneApp::createDocumentAndFrame()
     setup.edition = m_editionFlag;
     if (!m_programFolder.empty())
         setup.helpFile = m_programFolder + base.stem().string() + ".html";
-    setup.views = m_options.views;
+    setup.views = realViews(m_options.views);
     m_frame = std::make_unique<CMainFrame>(*m_doc, *m_ops, m_router, setup);
     m_ui->setParentWindow(m_frame.get());
+    // The tree's first fill ends with the recompute, which reaches the frame's bars and the graph.
+    if (auto* tree = dynamic_cast<CLeftView*>(m_frame->treePane()))
+        tree->OnInitialUpdate();
 }
+
+// The views register with the document themselves; the graph views share one state across switches.
+PaneViews CCorvaneApp::realViews(PaneViews views)
+{
+    if (!views.tree)
+        views.tree = [this](CCorvaneDoc& doc, QWidget* parent) { return new CLeftView(doc, *m_treeLink, parent); };
+    if (!views.graph)
+        views.graph = [this](CCorvaneDoc& doc, QWidget* parent) {
+            return new CCorvaneView(doc, *m_graphState, parent);
+        };
+    return views;
+}
+
+DocumentOperations& CCorvaneApp::operations() const { return *m_ops; }
 
 void CCorvaneApp::openFile(const std::string& path) { m_frame->OnDropFiles({qtext(path)}); }
 
@@ -163,11 +187,15 @@ int CCorvaneApp::ExitInstance()
     if (m_ui)
         m_ui->setParentWindow(nullptr);
     m_router.removeTarget(this);
-    m_doc.reset();
     if (m_docTarget) {
         m_router.removeTarget(m_docTarget.get());
         m_docTarget.reset();
     }
+    m_treeLink.reset();
+    m_ops.reset();
+    m_docOps.reset();
+    m_doc.reset();
+    m_graphState.reset();
     m_sink.reset();
     return m_exitCode;
 }

@@ -22,14 +22,18 @@ class AutomationServer;
 class CCorvaneDoc;
 class CMainFrame;
 class DocumentOperations;
+class DocumentTreeLink;
+class ViewStateOperations;
+struct GraphDocState;
 class QtNotificationSink;
 class QtUiServices;
 
 class CCorvaneApp : public CommandTarget {
 public:
     struct Options {
-        // Operations of the document the frame and automation call; empty: the unwired set.
+        // Operations of the document the frame and automation call; empty: the document's own.
         std::unique_ptr<DocumentOperations> operations;
+        // A maker left empty gives the real view: the settings tree, the graph view.
         PaneViews views;
         bool showSplash = true;
         bool exportAutomation = true; // on the session bus
@@ -61,13 +65,16 @@ public:
     CCorvaneDoc* document() const { return m_doc.get(); }
     CMainFrame* mainFrame() const { return m_frame.get(); }
     AutomationServer* automationServer() const { return m_automation.get(); }
-    DocumentOperations& operations() const { return *m_ops; }
+    DocumentOperations& operations() const;
+    // The state the graph views share with the document, kept across view switches.
+    GraphDocState* graphState() const { return m_graphState.get(); }
     CommandRouter& router() { return m_router; }
 
 private:
     void showSplashAndPrepareDevices();
     bool processRegistration(bool registrationRun);
     void createDocumentAndFrame();
+    PaneViews realViews(PaneViews views);
     void openFile(const std::string& path);
 
     Options m_options;
@@ -81,10 +88,13 @@ private:
     int m_exitCode = 0;
 
     CommandRouter m_router;
-    std::unique_ptr<DocumentOperations> m_ops;
     std::unique_ptr<QtUiServices> m_ui;
     std::unique_ptr<QtNotificationSink> m_sink;
     std::unique_ptr<CCorvaneDoc> m_doc;
+    std::unique_ptr<DocumentOperations> m_docOps;
+    std::unique_ptr<GraphDocState> m_graphState;
+    std::unique_ptr<ViewStateOperations> m_ops;
+    std::unique_ptr<DocumentTreeLink> m_treeLink;
     std::unique_ptr<CommandTarget> m_docTarget;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<AutomationServer> m_automation;
