@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -438,6 +439,16 @@ private:
     bool StartSweepThread(SweepThreadProcedure procedure);
     void FillCommonScanFields(double frequencyOffset);
     void SetScanButtonCaptions();
+    // Notification helpers (CCorvaneDocScanNotify.cpp, CCorvaneDocNotifyDialog.cpp).
+    bool JoinFinishedThread();
+    void EndRun();
+    void AccumulateAveragedStores();
+    void ShowReading(MeasurementDialogPort& dialog);
+    // Shows the present run's thread error unless it has been shown already.
+    void ReportRunErrorOnce();
+    // After a dialog's measurement: stops and joins the thread; an error turns result 1 into 2.
+    void EndDialogRun(int& result);
+    uint32_t m_errorReportedRun = ~0u;       // sweepThreadId of the run whose error was shown
 
     ApplicationContext m_context;
     MainFramePort* m_mainFrame = nullptr;
@@ -469,5 +480,14 @@ std::string LoadMetafile(const std::string& name, const std::string& programFold
 
 // The table of 67 array pointers that ProcessPoints fills.
 std::array<double*, kDisplayQuantityCount> DisplayPointers(DisplayArrays& arrays);
+
+// A live reading's text (at most 127 characters) and progress position (the bar's value + 128;
+// none for a value that is not finite): the first or second part of z, polar or cartesian, as a
+// fraction of full scale or in volts.
+struct ReadingDisplay {
+    std::string text;
+    std::optional<int> position;
+};
+ReadingDisplay FormatReading(bool polar, bool peakToPeak, bool first, bool showVolts, Complex z);
 
 } // namespace corvane

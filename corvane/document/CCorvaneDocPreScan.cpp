@@ -118,6 +118,12 @@ bool CCorvaneDoc::CheckCalibrationRange(int* messageId)
     const int mode = instrumentMode;
     if (mode == 4)
         return true;
+    // No calibration in memory has no range either: name that, not a range it does not cover.
+    const int32_t word = calibration.calibrationModeWord;
+    if (word == kNoCalibration) {
+        *messageId = 676;
+        return false;
+    }
     const ScanDataSet& range = calibration.termSets[mode == 1 ? 1 : 0];
     if (range.start > scanStart) {
         *messageId = 719;
@@ -159,9 +165,6 @@ bool CCorvaneDoc::CheckCalibrationRange(int* messageId)
     default:
         break;
     }
-    const int32_t word = calibration.calibrationModeWord;
-    if (word == kNoCalibration)
-        fail(676);
     if (!relaxHarmonicModeChecking && cdsHarmonicMode != (word & 0xFF))
         fail(675);
     if ((rfIvModeInUse != 0) != ((word >> 16) & 1))

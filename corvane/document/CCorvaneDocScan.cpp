@@ -324,10 +324,21 @@ int CCorvaneDoc::RunDialogScan(MeasurementDialogPort* dialog, const std::functio
     }
     int result = runModal();
     activeMeasurementDialog = nullptr;
-    if (m_scanRequest->status.load() != kScanOk)
-        ReportScanError();
-    EndScanThread(result);
+    EndDialogRun(result);
     return result;
+}
+
+// A thread error is shown once, by the end notification or here, and turns the dialog's OK into
+// Cancel.
+void CCorvaneDoc::EndDialogRun(int& result)
+{
+    int report = 0;
+    EndScanThread(report);
+    if (m_scanRequest->status.load() == kScanOk)
+        return;
+    ReportRunErrorOnce();
+    if (result == 1)
+        result = 2;
 }
 
 int CCorvaneDoc::RunDialogReading(MeasurementDialogPort* dialog, const std::function<int()>& runModal, double frequency)
@@ -342,7 +353,7 @@ int CCorvaneDoc::RunDialogReading(MeasurementDialogPort* dialog, const std::func
     int result = runModal();
     activeMeasurementDialog = nullptr;
     fixedReadingRunning = 0;
-    EndScanThread(result);
+    EndDialogRun(result);
     return result;
 }
 

@@ -1,15 +1,31 @@
-// The document's binding of the sweep threads' notifications and the run bookkeeping that the scan
-// control needs of them: point counting, and at the end of a scan the join of the finished thread
-// before the next pass or a retry starts. UI thread only.
+// The document's handlers of a scan's notifications: each point corrected, processed and drawn as it
+// arrives; at the end of a pass the thread joined, its error reported or the run retried, the whole
+// scan corrected and processed, the stores averaged, the next, reverse or no pass started, and at
+// the end of a run the lines restored and the automation client told. UI thread only.
 
 #include "corvane/document/CCorvaneDoc.h"
 
 #include "corvane/acquisition/scan/ScanThread.h"
-#include "corvane/document/MeasurementDialogPort.h"
+#include "corvane/document/EqCctViewPort.h"
+#include "corvane/document/GraphViewPort.h"
+#include "corvane/document/MainFramePort.h"
+#include "corvane/document/ReportViewPort.h"
+#include "platform/base/Log.h"
+#include "platform/notify/NotificationSink.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace corvane {
+
+namespace {
+
+// The scan commands a retry posts to the main window; they arrive after the handler has returned.
+constexpr int kCmdRepetitiveScan = 1006;
+constexpr int kCmdSingleScan = 1007;
+constexpr int kMsgStartFailed = 352;
+
+} // namespace
 
 bool CCorvaneDoc::OnNotification(int id)
 {
@@ -41,65 +57,167 @@ bool CCorvaneDoc::OnNotification(int id)
     case ID_UNGUIDED_READING:
         OnUnguidedReading();
         return true;
+    case kCmdRepetitiveScan:
+        OnRepetitiveScan();
+        return true;
+    case kCmdSingleScan:
+        OnSingleScan();
+        return true;
     default:
         return false;
     }
 }
 
-void CCorvaneDoc::OnScanStarted() { pointsReceived = 0; }
+void CCorvaneDoc::OnScanStarted()
+{
+    if (scanProgressBarVisible && m_mainFrame) {
+        m_mainFrame->SetProgressPosition(0);
+        m_mainFrame->SetProgressColour(scanDirection ? MainFramePort::kProgressRed
+                                                     : MainFramePort::kProgressDefaultColour);
+    }
+    pointsReceived = 0;
+}
 
+// The thread stored point i before it posted its id. An id beyond the plan has no point to read.
 void CCorvaneDoc::OnScanPoint()
 {
-    if (pointsReceived <= traceSteps)
-        ++pointsReceived;
+    const int point = pointsReceived;
+    if (point < 0 || point > traceSteps || traceSteps > pointCapacity)
+        return;
+    CorrectAndProcessScanPoint(point);
+    pointsReceived = point + 1;
+    if (scanProgressBarVisible && m_mainFrame && traceSteps > 0)
+        m_mainFrame->SetProgressPosition(std::min(pointsReceived * 100 / traceSteps, 100));
+    if (reportViewActive) {
+        if (ReportViewPort* report = GetReportView())
+            report->AddScanPoint();
+    } else if (!eqCctViewActive) {
+        if (GraphViewPort* graph = GetGraphView())
+            graph->DrawNewPoints();
+    }
 }
 
 // The thread posts its end id before its last writes: it is joined (without a stop request, which
-// would turn its normal end into a stop) before the block is reused. A repeat pass or a retry that
-// cannot start leaves its run flag set and no thread; the next stop or start request ends the run.
+// would turn its normal end into a stop) within a bound; one that overruns is joined by the next
+// start or the stop sequence.
+bool CCorvaneDoc::JoinFinishedThread()
+{
+    if (!SweepThreadHeld())
+        return true;
+    const ScanRequest& r = *m_scanRequest;
+    const auto deadline = std::chrono::steady_clock::now() + kThreadStopTimeout;
+    while (r.running.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (m_sweepThread->Join(std::max(left, std::chrono::milliseconds(0))))
+        return true;
+    logMessage("scan", "the finished sweep thread did not return within %lld ms",
+               static_cast<long long>(kThreadStopTimeout.count()));
+    return false;
+}
+
+void CCorvaneDoc::EndRun()
+{
+    SetAttenuator(currentAttenuator);
+    RestoreSwitchLines();
+    PostAutomationCompletion();
+}
+
+// What the averaging window's Accumulate does for each store it feeds; the settings are applied
+// once after the last store.
+void CCorvaneDoc::AccumulateAveragedStores()
+{
+    if (!GetToolWindow(ToolWindowKind::AverageControl) || (averagedStoresMask & 0xF) == 0)
+        return;
+    for (int store = 0; store < int(kStoreCount); ++store)
+        if (averagedStoresMask & (1u << store))
+            AverageIntoStore(correctedScan, store);
+    ApplySettings(true, false);
+}
+
+void CCorvaneDoc::ReportRunErrorOnce()
+{
+    if (m_scanRequest->status.load() == kScanOk || m_errorReportedRun == sweepThreadId)
+        return;
+    m_errorReportedRun = sweepThreadId;
+    ReportScanError();
+}
+
 void CCorvaneDoc::OnScanEnded()
 {
     ScanRequest& r = *m_scanRequest;
-    if (SweepThreadHeld()) {
-        const auto deadline = std::chrono::steady_clock::now() + kThreadStopTimeout;
-        while (r.running.load() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        m_sweepThread->Join(kThreadStopTimeout);
+    if (scanProgressBarVisible && m_mainFrame) {
+        m_mainFrame->SetProgressPosition(0);
+        m_mainFrame->SetProgressColour(MainFramePort::kProgressDefaultColour);
     }
-    if (!(repetitiveScanRunning || singleScanRunning))
+    // A run stopped by a command has no flag left; the stop has joined the thread and shown its
+    // error. Nothing more runs: no retry, no reverse pass, no completion.
+    if (!(repetitiveScanRunning || singleScanRunning)) {
+        JoinFinishedThread();
+        scanDirection = uint8_t(performReverseScan != 0);
+        SetAttenuator(currentAttenuator);
+        RestoreSwitchLines();
         return;
-    processedPointCount = traceSteps;
-    const bool failed = r.status.load() != kScanOk;
-    if (failed && !ioErrorRetry) {
-        ReportScanError();
+    }
+    const int32_t status = r.status.load();
+    if (status != kScanOk && ioErrorRetry) {
+        const bool wasSingle = singleScanRunning != 0;
+        repetitiveScanRunning = 0;
+        singleScanRunning = 0;
+        // The command's start finds the block free.
+        JoinFinishedThread();
+        if (m_context.mainWindow)
+            m_context.mainWindow->post(wasSingle ? kCmdSingleScan : kCmdRepetitiveScan);
+        return;
+    }
+    if (status != kScanOk) {
+        ReportRunErrorOnce();
         repetitiveScanRunning = 0;
         singleScanRunning = 1;
-        scanDataPresent = 0;
+        OnClearAllScanData();
+    } else {
+        CorrectAndProcessScan();
+        processedPointCount = traceSteps;
+        AccumulateAveragedStores();
+        // The first scan autoscales the active chart; the report view has no scale.
+        if (!scanDataPresent && !reportViewActive) {
+            if (eqCctViewActive) {
+                if (EqCctViewPort* view = GetEqCctView())
+                    view->Autoscale();
+            } else if (GraphViewPort* graph = GetGraphView()) {
+                graph->AutoscaleAxes();
+            }
+        }
+        scanDataPresent = 1;
+        graphFullRedraw = 1;
+        RedrawActiveView();
     }
-    if (repetitiveScanRunning || (failed && ioErrorRetry)) {
-        StartScan(rawScan, ID_SCAN_STARTED, ID_SCAN_POINT, ID_SCAN_ENDED, traceAverage, 0, rfDdsOffsetInUse != 0);
+    // A dual run with a direction switch measures each forward pass again in reverse.
+    bool reversePass = false;
+    if ((instrumentMode == 3 || alwaysDoDualScan) && (switchS0 || switchS1)) {
+        scanDirection = scanDirection ? 0 : 1;
+        SetScanFlags(rawScan.validity);
+        reversePass = scanDirection != 0;
+    }
+    if (!reversePass)
+        singleScanRunning = 0;
+    SetScanButtonCaptions();
+    JoinFinishedThread();
+    if (!(repetitiveScanRunning || singleScanRunning)) {
+        EndRun();
         return;
     }
+    if (StartScan(rawScan, ID_SCAN_STARTED, ID_SCAN_POINT, ID_SCAN_ENDED, traceAverage, 0, rfDdsOffsetInUse != 0))
+        return;
+    // No further pass could start: the run ends here rather than waiting, with its buttons showing
+    // a scan, for a stop that a client would never send.
+    logMessage("scan", "the next pass did not start; the run ends");
+    ShowMessage(kMsgStartFailed);
+    repetitiveScanRunning = 0;
     singleScanRunning = 0;
-    scanDataPresent = failed ? 0 : 1;
+    scanDirection = uint8_t(performReverseScan != 0);
     SetScanButtonCaptions();
-}
-
-void CCorvaneDoc::OnDialogScanStarted() { dialogScanProgress = 0; }
-void CCorvaneDoc::OnDialogScanPoint() { ++dialogScanProgress; }
-void CCorvaneDoc::OnReading() { ++dialogScanProgress; }
-void CCorvaneDoc::OnUnguidedReading() { ++dialogScanProgress; }
-
-void CCorvaneDoc::OnDialogScanEnded()
-{
-    if (activeMeasurementDialog)
-        activeMeasurementDialog->OnScanComplete();
-}
-
-void CCorvaneDoc::OnReadingEnded()
-{
-    if (activeMeasurementDialog)
-        activeMeasurementDialog->OnScanComplete();
+    EndRun();
 }
 
 } // namespace corvane
