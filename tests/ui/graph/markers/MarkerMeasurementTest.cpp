@@ -31,21 +31,10 @@ public:
     int title = 0;
 };
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    // Left to the end of the process: Qt's clipboard must outlive every test.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 class MeasurementWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app();
         settings.markerMeasurementFlags = 0b10010; // markers 2 and 5
         settings.markerMeasurementTypes.SetBit(0);  // Rs
         settings.markerMeasurementTypes.SetBit(6);  // VSWR

@@ -4,7 +4,6 @@
 #include "corvane/ui/graph/markers/MarkerReadouts.h"
 #include "corvane/ui/graph/polar/CircularChart.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -24,12 +23,6 @@ QRgb rgbOf(uint32_t c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c
 // A series RLC resonance swept across the chart, two markers on it; the picture goes to /tmp for a look.
 TEST_F(SmithPictureTest, SmithChartWithMarkersRendersThroughQPainter)
 {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance())
-        new QApplication(argc, argv);
-
     // Z = 20 + j(wL - 1/wC) with resonance at 6 MHz, on 50 ohms.
     const int n = 201;
     std::vector<double> mag(n), ang(n);
