@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,10 @@ public:
     double adcVoltsPerCount = 1.6463612727194443e-9;
     std::string lastBoardSerialNumber;
     std::string currentBoardSerialNumber;
+    // The board's EEPROM configuration records (CCorvaneDocEeprom.cpp): a DeviceConfigResult. The
+    // write stores the record's CRC into bytes 14-15 of `record` first.
+    int ReadDeviceConfigRecord(uint32_t address, std::span<uint8_t, 16> record);
+    int WriteDeviceConfigRecord(uint32_t address, std::span<uint8_t, 16> record);
 
     // --- Scan control: one sweep thread at a time, started here and joined here on every path. ---
     // Fills the block for the present plan and starts the thread of the interface type; true when a

@@ -4,6 +4,7 @@
 #include "corvane/document/CCorvaneDoc.h"
 
 #include "corvane/acquisition/device/CDevice.h"
+#include "corvane/acquisition/remote/RemoteDeviceClient.h"
 #include "corvane/acquisition/scan/ScanThread.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/MeasurementDialogPort.h"
@@ -51,7 +52,7 @@ bool waitNotRunning(const ScanRequest& request, std::chrono::steady_clock::time_
 
 void CCorvaneDoc::CreateDevice()
 {
-    m_device = std::make_unique<CDevice>(customVnaDllName, deviceInstance);
+    m_device = std::make_unique<CDevice>(customVnaDllName, deviceInstance, &RemoteDeviceClient::Create);
     m_device->SetMode(interfaceTypeId, &remoteSystemIpAddress, &serverPortNumber);
 }
 
@@ -483,10 +484,5 @@ int CCorvaneDoc::ReportScanError()
             ShowMessage(entry.messageId);
     return 1;
 }
-
-// Neighbours of the scan control from the pre-scan checks, the command handlers, the switch and
-// attenuator lines and the board's EEPROM records; each passes until its own code lands here.
-bool CCorvaneDoc::CheckCodeVersion() { return true; }
-bool CCorvaneDoc::LoadDeviceConfigRecords() { return false; }
 
 } // namespace corvane

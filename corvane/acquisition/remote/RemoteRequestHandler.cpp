@@ -1,0 +1,83 @@
+#include "corvane/acquisition/remote/RemoteRequestHandler.h"
+
+#include "corvane/acquisition/device/CDevice.h"
+#include "corvane/acquisition/remote/RemoteCommand.h"
+
+#include <array>
+
+namespace corvane {
+
+namespace {
+
+// Readings one facade Read can return (a board reply holds at most 62).
+constexpr size_t kReadCapacity = kMaxRemoteReadings;
+
+Bytes execute(CDevice& device, uint8_t command, ByteView in)
+{
+    switch (command) {
+    case kRemoteSetSwitchLines:
+        return EncodeResultReply(uint32_t(device.SetSwitchLines(int(read_u32le(in, 0)))));
+    case kRemoteSetAttenuatorLines:
+        return EncodeResultReply(uint32_t(device.SetAttenuatorLines(int(read_u32le(in, 0)))));
+    case kRemoteSetPortABLines:
+        return EncodeResultReply(uint32_t(device.SetPortABLines(int(read_u32le(in, 0)), int(read_u32le(in, 4)))));
+    case kRemoteCheckHardware:
+        return EncodeResultReply(uint32_t(device.CheckHardware()));
+    case kRemoteGetCodeVersions: {
+        uint32_t id = 0, major = 0, minor = 0;
+        const int result = device.GetCodeVersions(&id, &major, &minor);
+        return EncodeVersionsReply(uint32_t(result), id, major, minor);
+    }
+    case kRemotePowerDown:
+        return EncodeResultReply(uint32_t(device.PowerDown()));
+    case kRemoteReset:
+        return EncodeResultReply(uint32_t(device.Reset()));
+    case kRemoteSendA5Command:
+        return EncodeResultReply(uint32_t(device.SendA5Command()));
+    case kRemoteRawRead: {
+        uint32_t a = 0, b = 0;
+        const int result = device.RawRead(&a, &b);
+        return EncodeRawReadValuesReply(uint32_t(result), a, b);
+    }
+    case kRemoteGetInformation: {
+        DdsInformation info;
+        const int result = device.GetInformation(int(read_u32le(in, 0)), int(read_u32le(in, 4)), int(read_u32le(in, 8)), &info);
+        return EncodeInformationReply(uint32_t(result), info);
+    }
+    case kRemoteCommand:
+        return EncodeResultReply(uint32_t(device.Command(DecodePointRequest(in))));
+    case kRemoteSweep:
+        return EncodeResultReply(uint32_t(device.Sweep(DecodeSweepRequest(in))));
+    case kRemoteRead:
+    default: { // the command byte was checked against the table of least lengths
+        uint32_t status = 0, count = 0;
+        std::array<uint32_t, kReadCapacity> readings{};
+        const int result = device.Read(&status, &count, readings);
+        return EncodeReadReply(uint32_t(result), status, count, readings);
+    }
+    }
+}
+
+} // namespace
+
+std::optional<Bytes> AnswerRemoteFrame(CDevice& device, ByteView frame, const FrameScan& scan)
+{
+    switch (scan.marker) {
+    case kMarkerCommandRequest: {
+        const uint16_t least = scan.length >= 3 ? RemoteLeastLength(frame[6]) : 0;
+        if (least == 0 || scan.length < least)
+            return EncodeEmptyCommandReply();
+        return EncodeFrame(kMarkerCommandReply, frame[6], execute(device, frame[6], FramePayload(frame)));
+    }
+    // The facade offers no route that passes a raw board packet through, so raw requests are
+    // answered as failed: a write with result 0, a read with result 0 and no board bytes.
+    case kMarkerRawWriteRequest:
+        return EncodeRawWriteReply(false);
+    case kMarkerRawReadRequest:
+        return EncodeRawReadReply(false, {});
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace corvane

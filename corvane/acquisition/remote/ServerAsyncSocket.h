@@ -1,0 +1,74 @@
+#pragma once
+// The serving side of the TCP remote-hardware link (POSIX, IPv4): two instances, the listening
+// socket and the connection socket, made and owned by the network server dialog. Both run on the
+// UI thread: the dialog watches their descriptors and calls OnAccept / OnReceive when they are
+// readable. Requests are executed on the serving document's hardware facade.
+
+#include "corvane/acquisition/remote/RemoteFrame.h"
+
+#include <cstdint>
+#include <string>
+
+namespace corvane {
+
+class CDevice;
+
+// The server dialog's window: the status notification (id 0x8080) is posted to it.
+class ServerStatusPort {
+public:
+    virtual ~ServerStatusPort() = default;
+    virtual void PostStatus(int id) = 0;
+};
+
+inline constexpr int kServerStatusNotification = 0x8080;
+// The address served unless the user chose another: this computer only.
+inline constexpr uint32_t kServeLoopback = 0x7F000001;
+
+class ServerAsyncSocket {
+public:
+    static constexpr int kListenBacklog = 5;
+    // Bytes taken from the connection per readable notification.
+    static constexpr size_t kReceiveChunk = 512;
+
+    ServerAsyncSocket() = default;
+    ~ServerAsyncSocket();
+    ServerAsyncSocket(const ServerAsyncSocket&) = delete;
+    ServerAsyncSocket& operator=(const ServerAsyncSocket&) = delete;
+
+    // The serving document's facade (both sockets), the dialog and the connection socket (the
+    // listening socket).
+    void SetDocument(CDevice* device) { m_device = device; }
+    void SetDialog(ServerStatusPort* dialog) { m_dialog = dialog; }
+    void SetConnection(ServerAsyncSocket* connection);
+
+    // Listening socket: a stream socket bound to `address`:`port`, then listening. False on failure.
+    bool Create(int port, uint32_t address);
+    bool Listen(int backlog);
+    // Listening socket readable: takes the connection into the connection socket.
+    void OnAccept();
+    // Connection socket readable: takes up to 512 bytes and answers every complete request.
+    void OnReceive();
+    // The peer closed: the connection socket is made anew, unconnected, awaiting the next client.
+    void OnClose();
+    // Both directions shut down, then the descriptor closed.
+    void ShutDownAndClose();
+
+    int Fd() const { return m_fd; }
+    const std::string& StatusText() const { return m_statusText; }
+
+private:
+    void postStatus(const char* text);
+    void answerBuffered();
+    void send(ByteView bytes);
+    void close();
+
+    std::string m_statusText;
+    ServerStatusPort* m_dialog = nullptr;
+    CDevice* m_device = nullptr;
+    FrameBuffer m_receive;
+    ServerAsyncSocket* m_connection = nullptr; // listening socket: where connections go
+    ServerAsyncSocket* m_listener = nullptr;   // connection socket: its listening socket
+    int m_fd = -1;
+};
+
+} // namespace corvane
