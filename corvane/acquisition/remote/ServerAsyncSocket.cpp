@@ -63,6 +63,10 @@ void ServerAsyncSocket::OnAccept()
     const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0 && (errno == EAGAIN || errno == EINTR))
         return;
+    // A client that left and came straight back: its old connection's close may not have been
+    // handled yet.
+    if (fd >= 0 && m_connection->m_fd >= 0 && m_connection->peerGone())
+        m_connection->OnClose();
     if (fd < 0 || m_connection->m_fd >= 0) {
         if (fd >= 0)
             ::close(fd);
@@ -127,6 +131,12 @@ void ServerAsyncSocket::send(ByteView bytes)
             return;
         }
     }
+}
+
+bool ServerAsyncSocket::peerGone() const
+{
+    pollfd p{m_fd, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
 }
 
 void ServerAsyncSocket::OnClose()

@@ -61,6 +61,8 @@ private:
     void answerBuffered();
     void send(ByteView bytes);
     void close();
+    // The connection's peer has closed its side (or the connection broke).
+    bool peerGone() const;
 
     std::string m_statusText;
     ServerStatusPort* m_dialog = nullptr;

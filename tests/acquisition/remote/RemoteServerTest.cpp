@@ -1,0 +1,112 @@
+// The serving side on loopback, fed by a raw peer in random chunk sizes. The serving facade has no
+// route chosen, so every operation answers with its fixed value: what is checked is the framing.
+#include "RemoteTestSupport.h"
+
+#include "corvane/acquisition/remote/RemoteCommand.h"
+#include "corvane/acquisition/remote/RemoteFrame.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using namespace corvane::test;
+
+namespace {
+
+Bytes request(uint8_t command, const Bytes& payload = {}) { return EncodeFrame(kMarkerCommandRequest, command, payload); }
+Bytes reply(uint8_t command, const Bytes& payload) { return EncodeFrame(kMarkerCommandReply, command, payload); }
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+class RemoteServer : public ::testing::Test {
+protected:
+    CDevice device{"", 0};
+    LoopbackServer server{device, freeLoopbackPort()};
+    std::mt19937 random{7};
+};
+
+TEST_F(RemoteServer, AnswersEveryRequestInOrderWhateverTheChunking)
+{
+    ASSERT_TRUE(server.listening);
+    RawPeer peer;
+    ASSERT_TRUE(peer.connectTo(server.port()));
+    Bytes shortPoint = request(kRemoteCommand, Bytes(47, 0)); // L = 50, one below the least
+    struct Case {
+        const char* name;
+        Bytes sent;
+        Bytes expected;
+    };
+    const std::vector<Case> cases = {
+        {"check hardware", request(3), Bytes{0x37, 0x7A, 0x00, 0x07, 0xCA, 0xA7, 0x03, 0, 0, 0, 0}},
+        {"garbage, then two requests", concat({Bytes{0x01, 0x37, 0x02}, request(5), request(2, EncodePortABRequest(5, 9))}),
+         concat({reply(5, EncodeResultReply(1)), reply(2, EncodeResultReply(1))})},
+        {"unknown command 13", request(13), EncodeEmptyCommandReply()},
+        {"point request one byte short", shortPoint, EncodeEmptyCommandReply()},
+        {"information with result 0: result only", request(9, EncodeInformationRequest(1, 7, 1)),
+         reply(9, EncodeResultReply(0))},
+        {"read failing: result only", request(12), reply(12, EncodeResultReply(1))},
+        {"versions", request(4), reply(4, EncodeVersionsReply(0, 0, 0, 0))},
+        {"raw write refused", EncodeRawWriteRequest(Bytes{0x5A, 0x08, 0, 0, 0, 0, 1, 0}), EncodeRawWriteReply(false)},
+        {"raw read refused", EncodeRawReadRequest(), EncodeRawReadReply(false, {})},
+        {"other marker unanswered, stream goes on", concat({Bytes{0x37, 0x7A, 0x00, 0x03, 0x12, 0x34, 0x03}, request(7)}),
+         reply(7, EncodeResultReply(1))},
+    };
+    for (const Case& c : cases) {
+        peer.sendChunked(c.sent, random);
+        EXPECT_EQ(peer.receive(c.expected.size()), c.expected) << c.name;
+    }
+}
+
+TEST_F(RemoteServer, ServesAClientAgainAfterItLeft)
+{
+    ASSERT_TRUE(server.listening);
+    for (int round = 0; round < 2; ++round) {
+        RawPeer peer;
+        ASSERT_TRUE(peer.connectTo(server.port()));
+        peer.sendChunked(request(3), random);
+        EXPECT_EQ(peer.receive(11).size(), 11u) << "round " << round;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (server.status.snapshot().size() < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(server.status.snapshot(), (std::vector<std::string>{"Client Connected", "Idle: Awaiting connection",
+                                                                  "Client Connected", "Idle: Awaiting connection"}));
+    EXPECT_EQ(server.status.ids.front(), 0x8080);
+}
+
+TEST_F(RemoteServer, ASecondClientIsRefusedWhileOneIsServed)
+{
+    ASSERT_TRUE(server.listening);
+    RawPeer first, second;
+    ASSERT_TRUE(first.connectTo(server.port()));
+    first.sendChunked(request(3), random);
+    ASSERT_EQ(first.receive(11).size(), 11u);
+    ASSERT_TRUE(second.connectTo(server.port()));
+    EXPECT_TRUE(second.receive(1).empty()); // closed by the server
+    first.sendChunked(request(3), random);
+    EXPECT_EQ(first.receive(11).size(), 11u);
+    EXPECT_EQ(server.status.snapshot().back(), "Cannot Accept Connection");
+}
+
+TEST(RemoteServerListen, ServesLoopbackOnlyByDefault)
+{
+    CDevice device("", 0);
+    const int port = freeLoopbackPort();
+    ServerAsyncSocket listen;
+    ASSERT_TRUE(listen.Create(port, kServeLoopback));
+    ASSERT_TRUE(listen.Listen(ServerAsyncSocket::kListenBacklog));
+    sockaddr_in at{};
+    socklen_t length = sizeof at;
+    ::getsockname(listen.Fd(), reinterpret_cast<sockaddr*>(&at), &length);
+    EXPECT_EQ(ntohl(at.sin_addr.s_addr), kServeLoopback);
+    ServerAsyncSocket other; // the port is taken: the create fails, no listener
+    EXPECT_FALSE(other.Create(port, kServeLoopback));
+    EXPECT_EQ(other.Fd(), -1);
+}
+
+} // namespace
