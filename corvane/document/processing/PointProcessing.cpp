@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace corvane {
@@ -17,6 +18,11 @@ constexpr double kRadToDeg = 180.0 / kPi;
 constexpr double kSpeedOfLight = 299792458.0;     // m/s
 constexpr double kDbPerNeper = 8.685889638065037;
 constexpr double kVoltsAt0dBm = 0.2236067;         // V rms of 1 mW in 50 ohms
+// Range in which a divisor |d|^2 and a numerator part are divided directly, without the scaling and
+// zero checks of cdiv: squares and products stay normal and finite.
+constexpr double kSafeLow = 1e-250;
+constexpr double kSafeHigh = 1e250;
+constexpr double kSafeOperand = 1e120;
 
 // |x| without hypot's cost; hypot only where the squares would overflow or underflow.
 inline double magnitude(Complex x)
@@ -27,7 +33,49 @@ inline double magnitude(Complex x)
     return std::hypot(x.real(), x.imag());
 }
 
-inline double degrees(Complex x) { return std::atan2(x.imag(), x.real()) * kRadToDeg; }
+// atan a for a in [0, 1]: a rational approximation (Cephes' form) on [0, 0.66], and beyond that
+// pi/4 + atan((a - 1) / (a + 1)). Within 2 ulp of the correctly rounded value.
+inline double atanUnit(double a)
+{
+    constexpr double kPio4 = 7.85398163397448309616e-1;
+    constexpr double kPio4Lo = 3.061616997868382943065e-17;   // pi/4 - kPio4
+    double x = a, base = 0.0, lo = 0.0;
+    if (a > 0.66) {
+        x = (a - 1.0) / (a + 1.0);
+        base = kPio4;
+        lo = kPio4Lo;
+    }
+    const double z = x * x;
+    const double p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z - 7.500855792314704667340e1) *
+                          z -
+                      1.228866684490136173410e2) *
+                         z -
+                     6.485021904942025371773e1;
+    const double q = ((((z + 2.485846490142306297962e1) * z + 1.650270098316988542046e2) * z + 4.328810604912902668951e2) *
+                          z +
+                      4.853903996359136964868e2) *
+                         z +
+                     1.945506571482613964425e2;
+    return base + ((x * (z * p / q) + x) + lo);
+}
+
+// atan2(y, x) within 2 ulp of std::atan2, with its signed zeros and +-pi; infinities, NaN and (0, 0) go
+// to std::atan2 itself.
+inline double fastAtan2(double y, double x)
+{
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (!(ax <= std::numeric_limits<double>::max() && ay <= std::numeric_limits<double>::max()) ||
+        (ax == 0.0 && ay == 0.0))
+        return std::atan2(y, x);
+    constexpr double kPio2 = 1.5707963267948966, kPio2Lo = 6.123233995736766e-17;
+    constexpr double kPiHi = 3.141592653589793, kPiLo = 1.2246467991473532e-16;
+    double r = ay <= ax ? atanUnit(ay / ax) : (kPio2 - atanUnit(ax / ay)) + kPio2Lo;
+    if (std::signbit(x))
+        r = (kPiHi - r) + kPiLo;
+    return std::copysign(r, y);
+}
+
+inline double degrees(Complex x) { return fastAtan2(x.imag(), x.real()) * kRadToDeg; }
 
 inline double nonZero(double v) { return v == 0.0 ? kTiny : v; }
 
@@ -217,6 +265,7 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
 
     double fi = f;
     double fPrevI = fPrev;
+    double previousGainAngle = 0.0;   // degrees of S21[i - 1], from the previous point
     for (int i = first; i <= last; ++i) {
         const double fq = nonZero(fi);
         const double twoPiF = fq * 2.0 * kPi;
@@ -227,19 +276,41 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
                 g = g * cdiv(std::cosh(gg) + std::sinh(gg), std::cosh(gg) - std::sinh(gg));
             }
             const Complex one(1.0, 0.0);
-            const Complex Z = g == one ? Complex(kHuge, kHuge) : z0 * cdiv(one + g, one - g);
-            const Complex Y = Z == Complex(0.0, 0.0) ? Complex(kHuge, kHuge) : cdiv(1.0, Z);
+            // Z = z0 (1 + g) / (1 - g) and Y = 1 / Z = conj Z / |Z|^2 directly where the divisors are
+            // safely nonzero; the singular and extreme cases as before.
+            Complex Z, Y;
+            double zAbs2 = 0.0;
+            bool direct = false;
+            if (g != one) {
+                const double nr = 1.0 + g.real(), ni = g.imag();
+                const double dr = 1.0 - g.real(), di = -g.imag();
+                const double den = dr * dr + di * di;
+                if (den > kSafeLow && den < kSafeHigh && std::fabs(nr) < kSafeOperand && std::fabs(ni) < kSafeOperand) {
+                    Z = Complex(z0 * ((nr * dr + ni * di) / den), z0 * ((ni * dr - nr * di) / den));
+                    zAbs2 = Z.real() * Z.real() + Z.imag() * Z.imag();
+                    direct = zAbs2 > kSafeLow && zAbs2 < kSafeHigh;
+                    if (direct)
+                        Y = Complex(Z.real() / zAbs2, -Z.imag() / zAbs2);
+                } else {
+                    Z = z0 * cdiv(one + g, one - g);
+                }
+            } else {
+                Z = Complex(kHuge, kHuge);
+            }
+            if (!direct)
+                Y = Z == Complex(0.0, 0.0) ? Complex(kHuge, kHuge) : cdiv(1.0, Z);
             const double rs = nonZero(Z.real());
             const double xs = nonZero(Z.imag());
             if (Rs) Rs[i] = rs;
             if (Xs) Xs[i] = xs;
-            if (modZ) modZ[i] = magnitude(Z);
-            if (angZ) angZ[i] = degrees(Z);
+            if (modZ) modZ[i] = direct ? std::sqrt(zAbs2) : magnitude(Z);
+            const double zAngle = angZ || (angY && direct) ? degrees(Z) : 0.0;
+            if (angZ) angZ[i] = zAngle;
             if (Cs) Cs[i] = -1e12 / (twoPiF * xs);
             if (Ls) Ls[i] = xs / twoPiF * 1e6;
             if (Q) Q[i] = std::fabs(xs) / rs;
             if (modY) modY[i] = magnitude(Y);
-            if (angY) angY[i] = degrees(Y);
+            if (angY) angY[i] = direct ? -zAngle : degrees(Y);   // Y = conj Z / |Z|^2
             if (Gp) Gp[i] = Y.real();
             if (Bp) Bp[i] = Y.imag();
             const double rp = xs * xs / rs + rs;
@@ -265,7 +336,7 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
                 if (gainDb) gainDb[i] = 20.0 * std::log10(mag);
                 if (gainAng) gainAng[i] = ang;
                 if (groupDelay && i > 0) {
-                    double d = ang - degrees(S21[i - 1]);
+                    double d = ang - (i > first ? previousGainAngle : degrees(S21[i - 1]));
                     if (d < -180.0)
                         d += 360.0;
                     else if (d > 180.0)
@@ -274,13 +345,15 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
                     if (i == 1)
                         groupDelay[0] = groupDelay[1];
                 }
+                previousGainAngle = ang;
             }
         }
         fPrevI = fi;
         fi = logarithmic ? fi * ratio : fi + step;
     }
 
-    // S-parameter forms 21-40, 55, 56.
+    // S-parameter forms 21-40, 55, 56. The reflection array (without the reference-plane offset) and
+    // S21 were taken apart by the loop above: their angle, magnitude and dB are copied from it.
     struct Form {
         const Complex* src;
         int re, im, mag, ang, db;   // quantity numbers, -1 none
@@ -290,6 +363,7 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
                           {S21, 37, 38, 26, 28, 27, true},
                           {S22, 29, 30, 31, 32, 33, false},
                           {S12, 39, 40, 34, 36, 35, true}};
+    const bool reflDone = refl != nullptr && !offset;
     for (const Form& form : forms) {
         if (!form.src)
             continue;
@@ -298,24 +372,59 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
         double* db = wanted(form.db);
         double* mag = request.TestBit(form.mag) || (form.magForDb && db) ? display[form.mag] : nullptr;
         double* ang = wanted(form.ang);
-        const bool needMag = mag || db;
-        for (int i = first; i <= last; ++i) {
-            const Complex x = form.src[i];
-            if (re) re[i] = x.real();
-            if (im) im[i] = x.imag();
-            if (ang) ang[i] = degrees(x);
-            if (needMag) {
-                const double m = magnitude(x);
-                if (mag) mag[i] = m;
-                if (db) db[i] = 20.0 * std::log10(m);
-            }
+        // Arrays of the loop above holding this source's angle, magnitude and dB (null: compute).
+        const double* doneAng = nullptr;
+        const double* doneMag = nullptr;
+        const double* doneDb = nullptr;
+        double dbSign = 1.0;
+        if (reflDone && form.src == refl) {
+            doneAng = angRho;
+            doneMag = modRho;
+            doneDb = rl;
+            dbSign = rlSign;   // rl = rlSign 20 log10 |g|, rlSign = +-1
+        } else if (refl != nullptr && form.src == S21) {
+            doneAng = gainAng;
+            doneMag = gainMod;
+            doneDb = gainDb;
+        }
+        if (re)
+            for (int i = first; i <= last; ++i)
+                re[i] = form.src[i].real();
+        if (im)
+            for (int i = first; i <= last; ++i)
+                im[i] = form.src[i].imag();
+        if (ang) {
+            if (doneAng)
+                std::copy(doneAng + first, doneAng + last + 1, ang + first);
+            else
+                for (int i = first; i <= last; ++i)
+                    ang[i] = degrees(form.src[i]);
+        }
+        if (mag) {
+            if (doneMag)
+                std::copy(doneMag + first, doneMag + last + 1, mag + first);
+            else
+                for (int i = first; i <= last; ++i)
+                    mag[i] = magnitude(form.src[i]);
+        }
+        if (db) {
+            if (doneDb)
+                for (int i = first; i <= last; ++i)
+                    db[i] = dbSign * doneDb[i];
+            else if (mag)
+                for (int i = first; i <= last; ++i)
+                    db[i] = 20.0 * std::log10(mag[i]);
+            else
+                for (int i = first; i <= last; ++i)
+                    db[i] = 20.0 * std::log10(magnitude(form.src[i]));
         }
     }
     if (S21) {
         double* volts = wanted(55);
         double* dbm = wanted(56);
+        const double* doneMag = refl != nullptr ? gainMod : nullptr;
         for (int i = first; (volts || dbm) && i <= last; ++i) {
-            const double m = magnitude(S21[i]);
+            const double m = doneMag ? doneMag[i] : magnitude(S21[i]);
             if (volts) volts[i] = m;
             if (dbm) dbm[i] = 20.0 * std::log10(m / kVoltsAt0dBm);
         }
