@@ -5,6 +5,7 @@
 
 #include "corvane/document/AutomationCompletionPort.h"
 #include "corvane/document/CCorvaneDoc.h"
+#include "tests/support/IdealCalibration.h"
 #include "corvane/document/headless/HeadlessMainFrame.h"
 #include "corvane/document/headless/HeadlessUi.h"
 #include "corvane/document/headless/HeadlessViews.h"
@@ -120,34 +121,9 @@ protected:
         std::filesystem::remove_all(m_root);
     }
 
-    // Ideal standards (open 1, short -1, load 0, through 1, no leakage) over `start`..`stop` with
-    // ideal models: every error term is the identity, so correction returns the raw values.
     void idealCalibration(double start = 0.5e6, double stop = 60e6, int steps = 20)
     {
-        doc->copPf = 0.0;
-        doc->lldNh = 0.0;
-        doc->cldPf = 0.0;
-        doc->rldOhms = 50.0;
-        doc->rshOhms = 0.0;
-        doc->lshNh = 0.0;
-        CalibrationState& c = doc->calibration;
-        auto fill = [&](ScanDataSet& s, Complex s11, Complex s21) {
-            s.start = start;
-            s.stop = stop;
-            s.pointCount = steps + 1;
-            s.axisFlags = 0;
-            s.validity = kValidS11 | kValidS21;
-            std::fill_n(s.S11.begin(), steps + 1, s11);
-            std::fill_n(s.S21.begin(), steps + 1, s21);
-        };
-        fill(c.openStandard, 1.0, 0.0);
-        fill(c.shortStandard, -1.0, 0.0);
-        fill(c.loadStandard, 0.0, 0.0);
-        fill(c.throughStandard, 0.0, 1.0);
-        doc->ComputeErrorTerms();
-        c.calibrationModeWord = doc->cdsHarmonicMode & 0xFF;
-        c.calibrationValid = 1;
-        doc->MapCalibrationToScan();
+        test::idealCalibration(*doc, start, stop, steps);
     }
 
     void arm() { doc->automationCompletion = {7, 0x0401, 11, 12}; }

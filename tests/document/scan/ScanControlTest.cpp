@@ -1,10 +1,13 @@
 // Scan control against a scripted sweep thread: it posts its ids and writes points from a table,
 // in the order a sweep thread must keep, so that the document's starts, stops and joins are tested
 // without hardware.
+#include "corvane/acquisition/device/CDevice.h"
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/headless/HeadlessMainFrame.h"
 #include "corvane/document/headless/HeadlessUi.h"
+#include "tests/support/IdealCalibration.h"
 #include "platform/notify/NotificationQueue.h"
+#include "sim/board/SimBus.h"
 
 #include <gtest/gtest.h>
 
@@ -73,20 +76,25 @@ protected:
         g_pointDelayMs = 0;
         g_untilStopped = false;
         g_starts = 0;
+        // An emulated board answers the hardware checks; the scripted thread stands in for the sweep.
+        ASSERT_TRUE(sim::SimBus::instance().plug("load"));
         m_doc = std::make_unique<CCorvaneDoc>(m_context);
         m_doc->RegisterMainFrame(&m_frame);
         m_doc->SetSweepProcedures(SweepProcedures{ScriptedSweep, nullptr, nullptr});
-        m_doc->interfaceTypeId = 1;
+        m_doc->interfaceTypeId = kDeviceUsb;
+        ASSERT_EQ(m_doc->GetDevice()->SetMode(kDeviceUsb), 1);
         m_doc->hardwareType = 0;
         m_doc->instrumentMode = 0;
         m_doc->traceSteps = 3;
         m_doc->scanStart = 1e6;
         m_doc->scanStop = 4e6;
+        test::idealCalibration(*m_doc, 0.5e6, 60e6, 20, false);
     }
     void TearDown() override
     {
         m_doc->UnregisterMainFrame(&m_frame);
         m_doc.reset();
+        sim::SimBus::instance().unplugAll();
         fs::remove_all(m_root);
     }
 
@@ -194,8 +202,9 @@ TEST_F(ScanControl, PlansAndAveragesThatCannotRunAreRefused)
         EXPECT_EQ(m_doc->GetScanRequest().running.load(), 0);
     }
     EXPECT_EQ(g_starts.load(), 0);
+    // The averages fail at the start (352); the step check refuses the other plans before it.
     const std::vector<int> shown = m_ui.shownIds();
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), 352), long(std::size(cases)));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 352), 2);
 }
 
 TEST_F(ScanControl, InterfaceWithoutAThreadProcedureStartsNothing)
