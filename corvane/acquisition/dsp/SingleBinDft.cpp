@@ -1,5 +1,7 @@
 #include "corvane/acquisition/dsp/SingleBinDft.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace corvane {
@@ -8,28 +10,90 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// One record length and harmonic. The samples are first summed in 64-bit integers by their angle
-// index r = k n mod N (29-bit samples: 256 of them need 37 bits), then the sums that share one
-// cosine magnitude are combined and weighted by the quarter-period table:
+// One record length and harmonic, by folding the record with contiguous access. Each fold is exact in
+// doubles (29-bit samples, at most 2^5 of them summed: 34 bits):
+//   even k: e_n = s_n + s_{n+N/2} halves N and k, until k is odd (length N', harmonic k');
+//   odd k': d_n = s_n - s_{n+N'/2}, and with Q' = N'/4, for n = 1 .. Q' - 1
+//           u_n = d_n - d_{N'/2-n} (the weight of cos(2 pi k' n / N')), v_n = d_n + d_{N'/2-n} (sin).
+// Then re = d_0 + sum u_n cos(2 pi k' n / N'), im = +-d_{Q'} + sum v_n sin(...), each cosine and sine
+// being +-t[o] of the quarter-period table. The terms are added in the order of o, every multiple of
+// the folding factor, with the same values as grouping the samples by angle index:
 //   cos(2 pi r / N) = +t[o] at r = o, N - o and -t[o] at r = N/2 - o, N/2 + o;
 //   sin(2 pi r / N) = +t[o] at r = N/4 - o, N/4 + o and -t[o] at r = 3N/4 - o, 3N/4 + o.
 template <int N, int K>
+struct FoldedBin {
+    static constexpr int kFolds = std::countr_zero(static_cast<unsigned>(K));
+    static constexpr int kLength = N >> kFolds;     // N'
+    static constexpr int kHarmonic = K >> kFolds;   // k', odd
+    static constexpr int kQuarter = kLength / 4;    // Q'
+    static constexpr int kTerms = kQuarter > 1 ? kQuarter : 1;
+    // For o = 1 .. Q' - 1: which u_n (v_n) carries t[o << kFolds] in the real (imaginary) sum, and its sign.
+    struct Terms {
+        std::array<int, kTerms> cosAt{}, sinAt{};
+        std::array<double, kTerms> cosSign{}, sinSign{};
+    };
+    static constexpr Terms kTable = [] {
+        Terms t{};
+        const int half = kLength / 2;
+        for (int n = 1; n < kQuarter; ++n) {
+            const int r = (kHarmonic * n) % kLength;
+            int o = r < kQuarter ? r : r < half ? half - r : r < 3 * kQuarter ? r - half : kLength - r;
+            t.cosAt[o] = n;
+            t.cosSign[o] = (r < kQuarter || r > 3 * kQuarter) ? 1.0 : -1.0;
+            o = r < half ? (r < kQuarter ? kQuarter - r : r - kQuarter) : (r < 3 * kQuarter ? 3 * kQuarter - r : r - 3 * kQuarter);
+            t.sinAt[o] = n;
+            t.sinSign[o] = r < half ? 1.0 : -1.0;
+        }
+        return t;
+    }();
+};
+
+template <int N, int K>
 Complex binKernel(const double* t, const int32_t* s)
 {
-    constexpr int Q = N / 4;
-    int64_t g[N] = {};
-    for (int n = 0; n < N; ++n)
-        g[(K * n) % N] += s[n];
-    double re = static_cast<double>(g[0] - g[N / 2]);
-    double im = static_cast<double>(g[Q] - g[3 * Q]);
-    for (int o = 1; o < Q; ++o) {
-        int64_t cosGroup = g[o] + g[N - o] - g[N / 2 - o] - g[N / 2 + o];
-        int64_t sinGroup = g[Q - o] + g[Q + o] - g[3 * Q - o] - g[3 * Q + o];
-        re += static_cast<double>(cosGroup) * t[o];
-        im += static_cast<double>(sinGroup) * t[o];
+    using Bin = FoldedBin<N, K>;
+    constexpr int L = Bin::kLength;
+    constexpr int Q = Bin::kQuarter;
+    constexpr int half = L / 2;
+    constexpr double scale = 2.0 / N;
+    // d_n for n < N'/2 (N' = 2: the two folded samples). The first fold is done in integers (two 29-bit
+    // samples fit 30 bits), the others in doubles.
+    double d[half > 1 ? half : 2];
+    if constexpr (L == N) {
+        for (int n = 0; n < half; ++n)
+            d[n] = s[n] - s[n + half];
+    } else {
+        double x[N / 2];
+        for (int n = 0; n < N / 2; ++n)
+            x[n] = s[n] + s[n + N / 2];
+        for (int len = N / 2; len > L; len /= 2) {
+            for (int n = 0; n < len / 2; ++n)
+                x[n] += x[n + len / 2];
+        }
+        if constexpr (L == 2) {
+            return {(x[0] - x[1]) * scale, 0.0};
+        } else {
+            for (int n = 0; n < half; ++n)
+                d[n] = x[n] - x[n + half];
+        }
     }
-    constexpr double inverseN = 1.0 / N;
-    return {re * 2.0 * inverseN, im * 2.0 * inverseN};
+    double re = d[0];
+    double im = Bin::kHarmonic % 4 == 1 ? d[Q] : -d[Q];
+    if constexpr (Q > 1) {
+        double u[Q], v[Q];
+        u[0] = v[0] = 0.0;
+        for (int n = 1; n < Q; ++n) {
+            u[n] = d[n] - d[half - n];
+            v[n] = d[n] + d[half - n];
+        }
+#pragma GCC unroll 64
+        for (int o = 1; o < Q; ++o) {
+            const double w = t[o << Bin::kFolds];
+            re += (Bin::kTable.cosSign[o] * u[Bin::kTable.cosAt[o]]) * w;
+            im += (Bin::kTable.sinSign[o] * v[Bin::kTable.sinAt[o]]) * w;
+        }
+    }
+    return {re * scale, im * scale};
 }
 
 template <int N, int MaxK>
