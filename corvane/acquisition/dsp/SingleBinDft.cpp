@@ -56,35 +56,26 @@ Complex binKernel(const double* t, const int32_t* s)
     constexpr int Q = Bin::kQuarter;
     constexpr int half = L / 2;
     constexpr double scale = 2.0 / N;
-    // d_n for n < N'/2 (N' = 2: the two folded samples). The first fold is done in integers (two 29-bit
-    // samples fit 30 bits), the others in doubles.
-    double d[half > 1 ? half : 2];
-    if constexpr (L == N) {
-        for (int n = 0; n < half; ++n)
-            d[n] = s[n] - s[n + half];
-    } else {
-        double x[N / 2];
-        for (int n = 0; n < N / 2; ++n)
-            x[n] = s[n] + s[n + N / 2];
-        for (int len = N / 2; len > L; len /= 2) {
-            for (int n = 0; n < len / 2; ++n)
-                x[n] += x[n + len / 2];
-        }
-        if constexpr (L == 2) {
-            return {(x[0] - x[1]) * scale, 0.0};
-        } else {
-            for (int n = 0; n < half; ++n)
-                d[n] = x[n] - x[n + half];
-        }
-    }
-    double re = d[0];
-    double im = Bin::kHarmonic % 4 == 1 ? d[Q] : -d[Q];
+    // d_n straight from the samples: the folds sum s_{n + jN'} - s_{n + jN' + N'/2} over j < N / N'
+    // (differences of two 29-bit samples fit int32_t; every partial sum is exact in a double). Reading
+    // the record, never a freshly written array, keeps the reversed accesses free of store stalls.
+    auto dAt = [s](int n) {
+        double sum = 0.0;
+        for (int j = 0; j < N / L; ++j)
+            sum += static_cast<double>(s[n + j * L] - s[n + j * L + half]);
+        return sum;
+    };
+    double re = dAt(0);
+    if constexpr (L == 2)
+        return {re * scale, 0.0};
+    double im = Bin::kHarmonic % 4 == 1 ? dAt(Q) : -dAt(Q);
     if constexpr (Q > 1) {
         double u[Q], v[Q];
         u[0] = v[0] = 0.0;
         for (int n = 1; n < Q; ++n) {
-            u[n] = d[n] - d[half - n];
-            v[n] = d[n] + d[half - n];
+            const double a = dAt(n), b = dAt(half - n);
+            u[n] = a - b;
+            v[n] = a + b;
         }
 #pragma GCC unroll 64
         for (int o = 1; o < Q; ++o) {
