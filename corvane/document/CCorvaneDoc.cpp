@@ -172,7 +172,6 @@ void CCorvaneDoc::WriteConfigurationFile()
 
 void CCorvaneDoc::CreateMsaLink() {}
 void CCorvaneDoc::ReleaseMsaLink() {}
-void CCorvaneDoc::ReleaseParallelPort() {}
 void CCorvaneDoc::LoadMsaPathProfiles() {}
 
 } // namespace corvane

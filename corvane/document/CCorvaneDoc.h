@@ -5,6 +5,7 @@
 // UI thread only (the sweep thread shares the raw scan set and the scan request by their handshake).
 // The user interface is reached only through the ports its objects register here.
 
+#include "corvane/acquisition/parallel/CParallelPort.h"
 #include "corvane/acquisition/scan/SweepProcedures.h"
 #include "corvane/document/ApplicationContext.h"
 #include "corvane/document/calibration/CalibrationFile.h"
@@ -421,6 +422,8 @@ private:
     void CreateMsaLink();
     void ReleaseMsaLink();
     void ReleaseParallelPort();
+    // The parallel-port link with "Parallel Driver", made on first need; false when it cannot be.
+    bool CreateParallelPort();
     void AllocateScanRequest();
     void FreeScanRequest();
     void ReadStartupCalibrationFile();
@@ -471,6 +474,7 @@ private:
     NetworkSimulationPort* m_simulationWindow = nullptr;
 
     std::unique_ptr<CDevice> m_device;
+    std::unique_ptr<CParallelPort> m_parallelPort;
     std::unique_ptr<ScanRequest> m_scanRequest;
     std::unique_ptr<ScanThread> m_sweepThread;
     SweepProcedures m_sweepProcedures = DefaultSweepProcedures();

@@ -97,9 +97,13 @@ bool CCorvaneDoc::CheckHardwareReady(bool checkCalibration)
             return true;
         }
         if (interfaceTypeId == kDeviceParallel) {
-            // This build has no parallel-port link to open.
-            ShowMessage(332);
-            return false;
+            if (!CreateParallelPort()) {
+                ShowMessage(332);
+                return false;
+            }
+            // The address decides; the port device's probe does not (see CParallelPort::SetPort).
+            m_parallelPort->SetPort(parallelPortName, parallelPortAddress);
+            return true;
         }
         ShowMessage(336);
         return false;

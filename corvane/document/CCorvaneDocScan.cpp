@@ -143,6 +143,7 @@ SweepThreadProcedure CCorvaneDoc::SelectSweepProcedure(bool checkVersion)
             r.remoteSettings = &m_remoteSettings;
             return m_sweepProcedures.usb;
         case kDeviceParallel:
+            r.parallelPort = m_parallelPort.get();
             return m_sweepProcedures.parallel;
         default:
             return nullptr;
