@@ -105,6 +105,39 @@ TEST(PointProcessing, TransmissionFormsAndGroupDelayAcrossThePhaseWrap)
             EXPECT_EQ(single.at(q, i), whole.at(q, i)) << q << " " << i;
 }
 
+TEST(PointProcessing, AnglesAndImpedanceOnRandomDataMatchTheLibraryFunctions)
+{
+    // Every quadrant, both axes, magnitudes from 1e-9 to 1e9: the inline arc tangent and the direct
+    // complex division stay within a few ulp of std::atan2 and std::complex.
+    const int n = 400;
+    ScanDataSet set;
+    makeSet(set, n, 1e6, 400e6);
+    std::mt19937 rng(5);
+    std::normal_distribution<double> g;
+    std::uniform_real_distribution<double> e(-9, 9);
+    for (int i = 0; i < n; ++i) {
+        const double scale = std::pow(10.0, e(rng));
+        set.S11[i] = Complex(g(rng), g(rng));
+        set.S21[i] = Complex(g(rng), g(rng)) * scale;
+        set.S22[i] = i % 4 == 0 ? Complex(-scale, 0.0) : i % 4 == 1 ? Complex(0.0, -scale) : Complex(g(rng), g(rng));
+        set.S12[i] = Complex(g(rng) * scale, g(rng));
+    }
+    DisplayBank d(n);
+    ProcessingContext ctx;
+    ctx.displaySelection = allQuantities();
+    ProcessPoints(set, 0, n - 1, d.ptrs.data(), 1, 0, {}, ctx);
+    auto deg = [](Complex x) { return std::atan2(x.imag(), x.real()) * 180.0 / kPi; };
+    for (int i = 0; i < n; ++i) {
+        const Complex z = 50.0 * (1.0 + set.S11[i]) / (1.0 - set.S11[i]);
+        const std::pair<int, double> expected[] = {
+            {0, z.real()}, {1, z.imag()}, {5, deg(z)}, {18, deg(1.0 / z)}, {17, std::abs(1.0 / z)},
+            {9, deg(set.S11[i])}, {24, deg(set.S11[i])}, {28, deg(set.S21[i])}, {43, deg(set.S21[i])},
+            {32, deg(set.S22[i])}, {36, deg(set.S12[i])}};
+        for (const auto& [q, v] : expected)
+            EXPECT_NEAR(d.at(q, i), v, 1e-14 * std::max(1.0, std::fabs(v))) << q << " " << i;
+    }
+}
+
 TEST(PointProcessing, UnrequestedQuantitiesAreLeftAlone)
 {
     ScanDataSet set;
