@@ -33,17 +33,19 @@ inline double magnitude(Complex x)
     return std::hypot(x.real(), x.imag());
 }
 
-// atan a for a in [0, 1]: a rational approximation (Cephes' form) on [0, 0.66], and beyond that
-// pi/4 + atan((a - 1) / (a + 1)). Within 2 ulp of the correctly rounded value.
-inline double atanUnit(double a)
+// atan(n / d) for 0 <= n <= d, d > 0: a rational approximation (Cephes' form) on [0, 0.66], and beyond
+// that pi/4 + atan((n - d) / (n + d)). Within 2 ulp of the correctly rounded value.
+inline double atanRatio(double n, double d)
 {
     constexpr double kPio4 = 7.85398163397448309616e-1;
     constexpr double kPio4Lo = 3.061616997868382943065e-17;   // pi/4 - kPio4
-    double x = a, base = 0.0, lo = 0.0;
-    if (a > 0.66) {
-        x = (a - 1.0) / (a + 1.0);
+    double x, base = 0.0, lo = 0.0;
+    if (n > 0.66 * d) {
+        x = (n - d) / (n + d);
         base = kPio4;
         lo = kPio4Lo;
+    } else {
+        x = n / d;
     }
     const double z = x * x;
     const double p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z - 7.500855792314704667340e1) *
@@ -59,17 +61,16 @@ inline double atanUnit(double a)
     return base + ((x * (z * p / q) + x) + lo);
 }
 
-// atan2(y, x) within 2 ulp of std::atan2, with its signed zeros and +-pi; infinities, NaN and (0, 0) go
-// to std::atan2 itself.
+// atan2(y, x) within 2 ulp of std::atan2, with its signed zeros and +-pi; infinities, NaN, (0, 0) and
+// operands whose sum could overflow go to std::atan2 itself.
 inline double fastAtan2(double y, double x)
 {
     const double ax = std::fabs(x), ay = std::fabs(y);
-    if (!(ax <= std::numeric_limits<double>::max() && ay <= std::numeric_limits<double>::max()) ||
-        (ax == 0.0 && ay == 0.0))
+    if (!(ax <= 1e300 && ay <= 1e300) || (ax == 0.0 && ay == 0.0))
         return std::atan2(y, x);
     constexpr double kPio2 = 1.5707963267948966, kPio2Lo = 6.123233995736766e-17;
     constexpr double kPiHi = 3.141592653589793, kPiLo = 1.2246467991473532e-16;
-    double r = ay <= ax ? atanUnit(ay / ax) : (kPio2 - atanUnit(ax / ay)) + kPio2Lo;
+    double r = ay <= ax ? atanRatio(ay, ax) : (kPio2 - atanRatio(ax, ay)) + kPio2Lo;
     if (std::signbit(x))
         r = (kPiHi - r) + kPiLo;
     return std::copysign(r, y);
