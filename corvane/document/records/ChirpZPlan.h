@@ -11,7 +11,8 @@
 namespace corvane {
 
 struct ChirpZPlan {
-    std::vector<double> chirpRe;   // L: spectrum of the chirp kernel over every lag the output needs
+    std::vector<double> chirpRe;   // L: spectrum of the chirp kernel over every lag the output needs,
+                                   // in the bit-reversed order the transform leaves it
     std::vector<double> chirpIm;
     std::vector<double> workRe;    // L
     std::vector<double> workIm;
