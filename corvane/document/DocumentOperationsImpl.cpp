@@ -9,6 +9,7 @@ namespace {
 enum ScanCommand : int {
     kCmdRepetitiveScan = 1006,
     kCmdSingleScan = 1007,
+    kCmdCalibrate = 1008,
 };
 
 bool validMode(int mode) { return mode >= 0 && mode < int(kInstrumentModeCount); }
@@ -52,7 +53,7 @@ void DocumentOperationsImpl::LoadDataSetFile(const std::string& path, int store)
 
 int DocumentOperationsImpl::LoadReferenceFile(const std::string& path) { return m_doc.LoadReferenceFile(path); }
 
-// The document's command map first; the scan buttons are the scan control's own members.
+// The document's command map first; the scan and calibrate buttons are the scan control's own members.
 bool DocumentOperationsImpl::OnCommand(int id)
 {
     if (m_doc.OnCommand(id))
@@ -60,13 +61,14 @@ bool DocumentOperationsImpl::OnCommand(int id)
     switch (id) {
     case kCmdRepetitiveScan: m_doc.OnRepetitiveScan(); return true;
     case kCmdSingleScan: m_doc.OnSingleScan(); return true;
+    case kCmdCalibrate: m_doc.OnCalibrate(); return true;
     default: return false;
     }
 }
 
 bool DocumentOperationsImpl::HasCommandHandler(int id) const
 {
-    return id == kCmdRepetitiveScan || id == kCmdSingleScan || CCorvaneDoc::HasCommandHandler(id);
+    return id == kCmdRepetitiveScan || id == kCmdSingleScan || id == kCmdCalibrate || CCorvaneDoc::HasCommandHandler(id);
 }
 
 // The sweep threads' ids, then those of the tool dialogs the document hands on.

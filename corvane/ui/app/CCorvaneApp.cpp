@@ -13,6 +13,7 @@
 #include "corvane/ui/base/ControlIds.h"
 #include "corvane/ui/base/QtNotificationSink.h"
 #include "corvane/ui/base/QtUiServices.h"
+#include "corvane/ui/calibration/QtCalibrationDialogs.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/graph/core/GraphDocState.h"
 #include "corvane/ui/tree/CLeftView.h"
@@ -156,6 +157,9 @@ void CCorvaneApp::createDocumentAndFrame()
     setup.views = realViews(m_options.views);
     m_frame = std::make_unique<CMainFrame>(*m_doc, *m_ops, m_router, setup);
     m_ui->setParentWindow(m_frame.get());
+    m_calibrationDialogs = std::make_unique<QtCalibrationDialogs>();
+    m_calibrationDialogs->setParentWindow(m_frame.get());
+    m_doc->RegisterCalibrationDialogs(m_calibrationDialogs.get());
     // The tree's first fill ends with the recompute, which reaches the frame's bars and the graph.
     if (auto* tree = dynamic_cast<CLeftView*>(m_frame->treePane()))
         tree->OnInitialUpdate();
@@ -180,6 +184,10 @@ void CCorvaneApp::openFile(const std::string& path) { m_frame->OnDropFiles({qtex
 int CCorvaneApp::ExitInstance()
 {
     m_automation.reset();
+    if (m_calibrationDialogs) {
+        m_doc->UnregisterCalibrationDialogs(m_calibrationDialogs.get());
+        m_calibrationDialogs.reset();
+    }
     if (m_frame) {
         m_frame->hide();
         m_frame.reset();

@@ -1,9 +1,10 @@
 #pragma once
 // The application object: the start-up sequence (command line, splash, device preparation, settings
 // location by the executable's name, edition flag, program folder, automation registration and
-// export, document and main frame) and the shutdown. Handles the application's own commands (About,
-// print set-up, exit). One per process, on the UI thread, created after the QApplication; owns the
-// document, the main frame and the automation server.
+// export, document, main frame and the calibration dialogs) and the shutdown. Handles the
+// application's own commands (About, print set-up, exit). One per process, on the UI thread, created
+// after the QApplication; owns the document, the main frame, the calibration dialogs and the
+// automation server.
 
 #include "corvane/document/automation/DocumentOperations.h"
 #include "corvane/ui/app/CommandLine.h"
@@ -25,6 +26,7 @@ class DocumentOperations;
 class DocumentTreeLink;
 class ViewStateOperations;
 struct GraphDocState;
+class QtCalibrationDialogs;
 class QtNotificationSink;
 class QtUiServices;
 
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<QtUiServices> m_ui;
     std::unique_ptr<QtNotificationSink> m_sink;
     std::unique_ptr<CCorvaneDoc> m_doc;
+    std::unique_ptr<QtCalibrationDialogs> m_calibrationDialogs;
     std::unique_ptr<DocumentOperations> m_docOps;
     std::unique_ptr<GraphDocState> m_graphState;
     std::unique_ptr<ViewStateOperations> m_ops;
