@@ -17,12 +17,14 @@ namespace corvane::sim {
 
 namespace {
 
-// The standard each prompt of the 6-term sequence asks for (string ids of the prompts).
+// The standard each prompt of the dual response and one-port sequence asks for (string ids of the
+// prompts), and the question whether to skip the isolation (answered No: it is measured).
 struct PromptStandard {
     int prompt;
     const char* device;
 };
-constexpr PromptStandard kStandards[] = {{794, "open"}, {240, "short"}, {242, "load"}, {238, "through"}};
+constexpr PromptStandard kStandards[] = {{241, "open"}, {240, "short"}, {242, "load"}, {238, "through"}};
+constexpr int kMsgSkipIsolation = 353;
 
 const char* standardFor(int prompt)
 {
@@ -59,17 +61,17 @@ private:
     std::filesystem::path m_root;
 };
 
-// The 6-term forward calibration of the dual-detector mode, with ideal standard models (the emulated
-// standards are ideal): the models travel in the calibration file.
+// The response and one-port calibration measured with both detectors: its reflection terms serve
+// the reflection mode (the default), its transmission terms the transmission and dual modes. Ideal
+// standard models (the emulated standards are ideal); the models travel in the calibration file.
 void prepare(CCorvaneDoc& doc, const SimulatedCalibration& plan)
 {
     doc.interfaceTypeId = kDeviceUsb;
     doc.traceSteps = plan.steps;
     doc.scanStart = plan.start;
     doc.scanStop = plan.stop;
-    doc.sParamCalibrationMode = 1;
+    doc.sParamCalibrationMode = 4;
     doc.instrumentMode = 2;
-    doc.legacy5TermCalculationMode = 1;
     doc.copPf = 0;
     doc.rshOhms = 0;
     doc.lshNh = 0;
@@ -80,11 +82,13 @@ void prepare(CCorvaneDoc& doc, const SimulatedCalibration& plan)
     doc.calibrationPlaneOffset = 0;
 }
 
-std::string shownTexts(const HeadlessUi& ui)
+// The messages shown other than the isolation question: an empty text when there were none.
+std::string unexpectedMessages(const HeadlessUi& ui)
 {
     std::string text;
     for (const HeadlessUi::Shown& s : ui.shown)
-        text += (text.empty() ? "" : "; ") + s.text;
+        if (s.stringId != kMsgSkipIsolation)
+            text += (text.empty() ? "" : "; ") + s.text;
     return text;
 }
 
@@ -137,17 +141,19 @@ bool SimulatedCalibration::Run(const std::string& file, std::string* error)
         if (!failure.empty())
             dialogs.promptAnswers.push_back(kPromptCancel);
     };
-    ui.fileAnswers.push_back(file); // the calibration's save chooser
+    ui.messageAnswers.push_back(kIdNo); // skip the isolation?
+    ui.fileAnswers.push_back(file);     // the calibration's save chooser
     doc.RegisterCalibrationDialogs(&dialogs);
     doc.OnCalibrate();
     doc.UnregisterCalibrationDialogs(&dialogs);
 
     if (!failure.empty())
         return refuse(failure);
+    const std::string messages = unexpectedMessages(ui);
     if (doc.calibration.calibrationValid != 1 || dialogs.prompts.size() != std::size(kStandards))
-        return refuse("the calibration did not complete: " + shownTexts(ui));
-    if (!ui.shown.empty() || !std::filesystem::exists(file))
-        return refuse("the calibration file was not written: " + shownTexts(ui));
+        return refuse("the calibration did not complete: " + messages);
+    if (!messages.empty() || !std::filesystem::exists(file))
+        return refuse("the calibration file was not written: " + messages);
     return true;
 }
 

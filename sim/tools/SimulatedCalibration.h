@@ -17,8 +17,8 @@ public:
     double stop = 200e6;  // Hz
     int steps = 2000;
 
-    // Calibrates (6-term: open, short, load, through, with ideal standard models) and writes the
-    // calibration file `file` through the document. The profile is a temporary one, so the user's
+    // Calibrates (reflection response and one-port with open, short and load, transmission response
+    // with the through and isolation) and writes the calibration file `file` through the document. The profile is a temporary one, so the user's
     // settings stay as they are. False with a message in `error`.
     bool Run(const std::string& file, std::string* error);
 
