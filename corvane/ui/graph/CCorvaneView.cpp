@@ -134,17 +134,8 @@ void CCorvaneView::SetLogVerticalScale(int state)
     Invalidate();
 }
 
-// The command set of the view (axis and frequency dialogs, label editor, notes, TDR set-up, marker
-// commands) arrives with its dialogs; until then these commands do nothing.
-void CCorvaneView::OnSetVerticalAxis() {}
-void CCorvaneView::OnSetFrequencyAxis() {}
-void CCorvaneView::OnSetScanToDisplay() {}
-void CCorvaneView::OnLockScanToDisplay() {}
-void CCorvaneView::OnBringMarkersOnscreen() {}
-void CCorvaneView::OnEditTraceLabels() {}
-void CCorvaneView::OnShowPrintNotes() {}
+// The TDR set-up dialog is not built yet: the command does nothing.
 void CCorvaneView::OnConfigureTdr() {}
-void CCorvaneView::OnShowMarkerMeasurements() {}
 
 void CCorvaneView::OnLogFrequencyScale() { SetLogFrequencyScale(!m_core.State().logFrequencyAxis); }
 

@@ -6,6 +6,7 @@
 // registers with the document while it exists.
 
 #include "corvane/document/GraphViewPort.h"
+#include "corvane/ui/base/CommandRouter.h"
 #include "corvane/ui/graph/DocumentMarkerServices.h"
 #include "corvane/ui/graph/core/GraphViewCore.h"
 #include "corvane/ui/graph/markers/MarkerLayers.h"
@@ -15,11 +16,21 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
+class QMenu;
+class QPainter;
+class QPrinter;
+
+namespace corvane {
+class IdDialog;
+}
+
 namespace corvane {
 
 class CCorvaneDoc;
 
-class CCorvaneView : public QWidget, public GraphViewPort {
+class CCorvaneView : public QWidget, public GraphViewPort, public CommandTarget {
     Q_OBJECT
 public:
     // Full repaints asked for within one screen refresh of the last are merged into one, in ms.
@@ -69,12 +80,51 @@ public:
 
     double NiceStep(double x) const { return m_core.NiceStep(x); }
 
+    // CommandTarget: the context-menu commands of both charts (GraphViewCommands.cpp).
+    bool OnCommand(int id) override;
+    bool HasCommandHandler(int id) const override;
+    // Cursor 0..2 placed at CursorPoint (GraphViewMouse.cpp); other numbers do nothing.
+    void PutHorizontalCursor(int n);
+    void PutVerticalCursor(int n);
+    void OnEditCursors();
+    void OnMarkerUnits(int marker, int unit);
+    // The context menu of the chart shown, with its check marks and enables (not yet shown).
+    QMenu* PrepareContextMenu();
+    // How the commands run their modal dialogs (exec() unless replaced; tests answer without a loop).
+    using DialogRunner = std::function<bool(IdDialog&)>;
+    void SetDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
+
+    // Printing and the clipboard picture (GraphPrinting.cpp): every page is laid out anew.
+    void PrintTo(QPrinter& printer);
+    // The chart on the clipboard as an image; with the document's print-notes flag, laid out with the
+    // notes as the printed page is, cut at the footer. False when there is no clipboard.
+    bool CopyToClipboard();
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct PageLayout;
     void Render();
+    void Redraw();
+    void OnLButtonDown(PixelPoint point, bool ctrl);
+    void OnMouseMove(PixelPoint point, bool buttonDown);
+    void OnLButtonUp();
+    void OnLButtonDblClk(PixelPoint point);
+    void ShowReadout(PixelPoint point);
+    void DragFrequency(int kind, int dx);
+    void HideCursors(bool horizontal, bool vertical);
+    bool RunDialog(IdDialog& dialog);
+    // Lays the page out in `painter` over `page` and returns the chart's rectangle (GraphPrinting.cpp).
+    PageLayout LayOutPage(QPainter& painter, const QRect& page, bool printing);
+    void DrawPage(QPainter& painter, const QRect& page, bool printing);
     ChartArea ClientArea() const;
 
     CCorvaneDoc& m_doc;
@@ -86,6 +136,8 @@ private:
     QElapsedTimer m_sinceRender;
     QTimer m_coalesce;
     int m_fontPixelHeight = kDefaultFontPixelHeight;
+    QMenu* m_contextMenu = nullptr;
+    DialogRunner m_dialogRunner;
 };
 
 } // namespace corvane
