@@ -62,8 +62,9 @@ TEST(ReportCopyCommands, ColumnsStepOverTheCopyAllEntry)
                           {200, 0}, {-1, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(CopyCommandId(c.column), c.id) << c.column;
-        if (c.id)
+        if (c.id) {
             EXPECT_EQ(CopyCommandColumn(c.id), c.column) << c.id;
+        }
     }
     for (int id : {32780, 32811, 32896, 0})
         EXPECT_EQ(CopyCommandColumn(id), -1) << id;
