@@ -354,7 +354,14 @@ public:
     // The measurement dialogs' notifications, forwarded to the window that started the measurement;
     // false for other ids.
     bool OnForwardedNotification(int id);
-    // Configuration and trace files by name, as the automation members use them.
+    // The configuration from the profile (fromFile false), from `fileName`, or from a file the user
+    // picks (fromFile and an empty name; a cancelled choice reads nothing). Returns 0.
+    int ReadConfigurationFile(bool fromFile, const std::string& fileName);
+    // The configuration into the profile (toFile false), into `fileName`, or into a file the user
+    // picks (toFile and an empty name; a cancelled choice writes the profile instead). Returns 0.
+    int WriteConfigurationFile(bool toFile, const std::string& fileName);
+    // Imports a configuration file (an empty name: the user picks) and applies it: buffers, the
+    // calibration it names, the recompute, the scan bar and the settings tree. Returns 0.
     int LoadConfigurationFile(const std::string& fileName);
     int SaveConfigurationFile(const std::string& fileName);
     int SaveTraceDataFile(const std::string& fileName);
@@ -377,6 +384,17 @@ public:
     // Settings-tree options without a configuration key.
     int32_t offsetReflectionReferencePlane = 0;
     int32_t tdrModeOnly = 0;
+    // Display state the settings tree sets and the graph view reads (not saved).
+    int32_t storesShown = 0;                 // bit n-1: store n is drawn
+    int32_t showScanData = 1;                // "Show Scan Data"
+    int32_t showSimulationData = 0;          // "Show Simulation Data"
+    int32_t markerPlacementPending = 0;      // the markers are placed again at the next paint
+    // Per trace equation: "Show as Smith chart in polar view".
+    std::array<uint8_t, kEquationCount> equationSmithChart{};
+    // Hz: the permitted range, "Min Freq (Brek)" and "Max Freq (Brek)" or the selected transverter's band.
+    double lowerFrequencyLimit = 50000.0;
+    double upperFrequencyLimit = 60000000.0;
+    std::string printNotesBody;              // the print notes between "Header Text" and "Footer Text"
     // One-shot requests ApplySettings consumes.
     int32_t clearReverseRequest = 0;
     int32_t clearCalibrationRequest = 0;     // the tree's "Clear calibration Data"
@@ -413,6 +431,7 @@ private:
     ConfigContext MakeConfigContext();
     void ReadConfigurationFile();
     void WriteConfigurationFile();
+    void ReportConfigurationError(const std::string& fileName, const std::string& error);
 
     // Calls into pieces that are not part of this target yet; each is wired up when its piece lands.
     void ResetCalculationSlots();

@@ -43,6 +43,7 @@ enum CommandId : int {
     kCmdSetDisplayToScanTool = 32926,
     kCmdSetDisplayToScan = 32927,
     kCmdConfigureTdr = 32945,
+    kCmdFileOpen = 57601,
 };
 
 enum ForwardedNotificationId : int {
@@ -56,6 +57,8 @@ enum ForwardedNotificationId : int {
 };
 
 constexpr int kMsgBufferAllocationFailed = 356;
+
+const FileChoice kConfigurationFiles{"Configuration Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt", ""};
 constexpr int kMsgSignalGeneratorActive = 952;
 constexpr int kMsgDebugIoOpen = 953;
 
@@ -95,7 +98,7 @@ constexpr int kDocumentCommands[] = {
     kIdcSecondValue, kIdcFirstUnit, kIdcFirstValue, kIdcSecondUnit, kIdcEntryMode, kIdcSteps, kIdcAverages,
     kCmdAutoscale, kCmdMarkers, kCmdEditCopy, kCmdClearAllScanData, kCmdClearAllScanDataTool,
     kCmdClearReverseScanData, kCmdClearReverseScanDataTool, kCmdOptions, kCmdHideMarkers,
-    kCmdShowAveragingTool, kCmdShowAveraging, kCmdSetDisplayToScanTool, kCmdSetDisplayToScan,
+    kCmdShowAveragingTool, kCmdShowAveraging, kCmdSetDisplayToScanTool, kCmdSetDisplayToScan, kCmdFileOpen,
 };
 
 template <size_t N> const GraphForward* findForward(const GraphForward (&table)[N], int id)
@@ -161,6 +164,7 @@ bool CCorvaneDoc::OnCommand(int id)
     case kCmdClearReverseScanData:
     case kCmdClearReverseScanDataTool: OnClearReverseScanData(); return true;
     case kCmdOptions: OnOptions(); return true;
+    case kCmdFileOpen: OnFileOpen(); return true;
     case kCmdHideMarkers: OnHideMarkers(); return true;
     case kCmdShowAveragingTool:
     case kCmdShowAveraging: OnShowAveraging(); return true;
@@ -186,6 +190,7 @@ void CCorvaneDoc::OnMarkers()
 {
     const int result = m_context.ui ? m_context.ui->RunMarkersDialog() : 0;
     graphFullRedraw = 1;
+    markerPlacementPending = 1;
     if (result == kIdOk) {
         UpdateMarkedTraces();
         UpdateAllViews();
@@ -245,12 +250,23 @@ void CCorvaneDoc::OnOptions()
     ApplySettings(true, true);
 }
 
+// A data set file into the store the user chooses (the scan is not offered), then the recompute.
+void CCorvaneDoc::OnFileOpen()
+{
+    const std::optional<int> store = m_context.ui ? m_context.ui->SelectStoreNumber(false) : std::nullopt;
+    if (!store)
+        return;
+    LoadDataSetFile(std::string(), *store, false, false);
+    ApplySettings(true, false);
+}
+
 void CCorvaneDoc::OnHideMarkers()
 {
     hideMarkers = hideMarkers ? 0 : 1;
     if (m_mainFrame)
         m_mainFrame->SetToolbarButtonChecked(kCmdHideMarkers, hideMarkers != 0);
     graphFullRedraw = 1;
+    markerPlacementPending = 1;
     ApplySettings(false, false);
 }
 
@@ -303,8 +319,10 @@ bool CCorvaneDoc::CheckToolsClosed(bool tell)
     return CheckSignalGeneratorClosed(tell) && CheckDebugIoClosed(tell);
 }
 
+// Whatever asks for a repaint (a finished scan, cleared data, a new plan) may have moved the markers.
 void CCorvaneDoc::RedrawActiveView()
 {
+    markerPlacementPending = 1;
     if (!m_windows)
         return;
     using View = DocumentWindowsPort::View;
@@ -403,18 +421,52 @@ bool CCorvaneDoc::OnForwardedNotification(int id)
     }
 }
 
+void CCorvaneDoc::ReportConfigurationError(const std::string& fileName, const std::string& error)
+{
+    if (m_context.ui)
+        m_context.ui->ShowMessageText(error, kMbOk | kMbIconError);
+    else
+        logMessage("document", "configuration %s: %s", fileName.c_str(), error.c_str());
+}
+
+int CCorvaneDoc::ReadConfigurationFile(bool fromFile, const std::string& fileName)
+{
+    if (!fromFile) {
+        ReadConfigurationFile();
+        return 0;
+    }
+    std::string path = fileName;
+    if (path.empty() && m_context.ui)
+        path = m_context.ui->ChooseOpenFile(kConfigurationFiles).value_or("");
+    if (path.empty())
+        return 0;
+    ConfigContext context = MakeConfigContext();
+    std::string error;
+    if (!LoadConfigurationFromFile(*this, path, context, &error))
+        ReportConfigurationError(path, error);
+    return 0;
+}
+
+int CCorvaneDoc::WriteConfigurationFile(bool toFile, const std::string& fileName)
+{
+    std::string path = toFile ? fileName : std::string();
+    if (toFile && path.empty() && m_context.ui)
+        path = m_context.ui->ChooseSaveFile(kConfigurationFiles).value_or("");
+    if (path.empty()) {
+        WriteConfigurationFile();
+        return 0;
+    }
+    std::string error;
+    if (!SaveConfigurationToFile(*this, path, MakeConfigContext(), &error))
+        ReportConfigurationError(path, error);
+    return 0;
+}
+
 // The plan is re-sized to the start-up buffers, then the configured calibration is read and applied.
 int CCorvaneDoc::LoadConfigurationFile(const std::string& fileName)
 {
     StopScan();
-    ConfigContext context = MakeConfigContext();
-    std::string error;
-    if (!LoadConfigurationFromFile(*this, fileName, context, &error)) {
-        if (m_context.ui)
-            m_context.ui->ShowMessageText(error, kMbOk | kMbIconError);
-        else
-            logMessage("document", "configuration %s: %s", fileName.c_str(), error.c_str());
-    }
+    ReadConfigurationFile(true, fileName);
     pointCapacity = kMaxTraceSteps;
     if (traceSteps > kMaxTraceSteps)
         traceSteps = kMaxTraceSteps;
@@ -431,17 +483,7 @@ int CCorvaneDoc::LoadConfigurationFile(const std::string& fileName)
     return 0;
 }
 
-int CCorvaneDoc::SaveConfigurationFile(const std::string& fileName)
-{
-    std::string error;
-    if (!SaveConfigurationToFile(*this, fileName, MakeConfigContext(), &error)) {
-        if (m_context.ui)
-            m_context.ui->ShowMessageText(error, kMbOk | kMbIconError);
-        else
-            logMessage("document", "configuration %s: %s", fileName.c_str(), error.c_str());
-    }
-    return 0;
-}
+int CCorvaneDoc::SaveConfigurationFile(const std::string& fileName) { return WriteConfigurationFile(true, fileName); }
 
 // A named save is the two-port Touchstone file of the corrected scan, written without questions.
 int CCorvaneDoc::SaveTraceDataFile(const std::string& fileName)

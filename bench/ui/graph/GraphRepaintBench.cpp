@@ -58,7 +58,6 @@ double Value(int type, int i)
 struct Scene {
     std::filesystem::path root;
     std::unique_ptr<CCorvaneDoc> doc;
-    GraphDocState shared;
     std::unique_ptr<GraphViewCore> core;
 
     Scene()
@@ -87,7 +86,7 @@ struct Scene {
         doc->traceSteps = doc->processedPointCount = kPoints - 1;
         doc->scanDataPresent = 1;
         doc->snapTo125OnAutoscale = 0;
-        core = std::make_unique<GraphViewCore>(*doc, shared);
+        core = std::make_unique<GraphViewCore>(*doc);
         core->UpdateFromDocument();
         core->AutoscaleAxes();
     }

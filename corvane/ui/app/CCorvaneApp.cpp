@@ -9,13 +9,11 @@
 #include "corvane/ui/app/Edition.h"
 #include "corvane/ui/app/ShellRegistration.h"
 #include "corvane/ui/app/StartupSplash.h"
-#include "corvane/ui/app/ViewStateOperations.h"
 #include "corvane/ui/base/ControlIds.h"
 #include "corvane/ui/base/QtNotificationSink.h"
 #include "corvane/ui/base/QtUiServices.h"
 #include "corvane/ui/calibration/QtCalibrationDialogs.h"
 #include "corvane/ui/graph/CCorvaneView.h"
-#include "corvane/ui/graph/core/GraphDocState.h"
 #include "corvane/ui/tree/CLeftView.h"
 #include "corvane/ui/tree/DocumentTreeLink.h"
 #include "platform/base/Log.h"
@@ -82,7 +80,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args, const std::
 
     createDocumentAndFrame();
     if (m_options.exportAutomation) {
-        m_automation = std::make_unique<AutomationServer>(*m_doc, *m_ops, AutomationTable::Document());
+        m_automation = std::make_unique<AutomationServer>(*m_doc, *m_docOps, AutomationTable::Document());
         m_automation->start(QDBusConnection::sessionBus());
     }
     if (m_commandLine.shell == CommandLineInfo::Shell::FileOpen)
@@ -135,11 +133,8 @@ void CCorvaneApp::createDocumentAndFrame()
     context.ui = m_ui.get();
     m_doc = std::make_unique<CCorvaneDoc>(context);
     m_docOps = m_options.operations ? std::move(m_options.operations) : std::make_unique<DocumentOperationsImpl>(*m_doc);
-    m_graphState = std::make_unique<GraphDocState>();
-    m_ops = std::make_unique<ViewStateOperations>(*m_docOps, *m_doc, *m_graphState);
-    m_treeLink = std::make_unique<DocumentTreeLink>(*m_doc, *m_ops);
-    m_ops->setTreeState(&m_treeLink->State());
-    m_docTarget = std::make_unique<DocumentTarget>(*m_ops);
+    m_treeLink = std::make_unique<DocumentTreeLink>(*m_doc, *m_docOps);
+    m_docTarget = std::make_unique<DocumentTarget>(*m_docOps);
     m_router.setTarget(CommandRouter::Document, m_docTarget.get());
     m_router.setTarget(CommandRouter::Application, this);
 
@@ -155,7 +150,7 @@ void CCorvaneApp::createDocumentAndFrame()
     if (!m_programFolder.empty())
         setup.helpFile = m_programFolder + base.stem().string() + ".html";
     setup.views = realViews(m_options.views);
-    m_frame = std::make_unique<CMainFrame>(*m_doc, *m_ops, m_router, setup);
+    m_frame = std::make_unique<CMainFrame>(*m_doc, *m_docOps, m_router, setup);
     m_ui->setParentWindow(m_frame.get());
     m_calibrationDialogs = std::make_unique<QtCalibrationDialogs>();
     m_calibrationDialogs->setParentWindow(m_frame.get());
@@ -165,19 +160,15 @@ void CCorvaneApp::createDocumentAndFrame()
         tree->OnInitialUpdate();
 }
 
-// The views register with the document themselves; the graph views share one state across switches.
+// The views register with the document themselves.
 PaneViews CCorvaneApp::realViews(PaneViews views)
 {
     if (!views.tree)
         views.tree = [this](CCorvaneDoc& doc, QWidget* parent) { return new CLeftView(doc, *m_treeLink, parent); };
     if (!views.graph)
-        views.graph = [this](CCorvaneDoc& doc, QWidget* parent) {
-            return new CCorvaneView(doc, *m_graphState, parent);
-        };
+        views.graph = [](CCorvaneDoc& doc, QWidget* parent) { return new CCorvaneView(doc, parent); };
     return views;
 }
-
-DocumentOperations& CCorvaneApp::operations() const { return *m_ops; }
 
 void CCorvaneApp::openFile(const std::string& path) { m_frame->OnDropFiles({qtext(path)}); }
 
@@ -200,10 +191,8 @@ int CCorvaneApp::ExitInstance()
         m_docTarget.reset();
     }
     m_treeLink.reset();
-    m_ops.reset();
     m_docOps.reset();
     m_doc.reset();
-    m_graphState.reset();
     m_sink.reset();
     return m_exitCode;
 }

@@ -24,8 +24,6 @@ class CCorvaneDoc;
 class CMainFrame;
 class DocumentOperations;
 class DocumentTreeLink;
-class ViewStateOperations;
-struct GraphDocState;
 class QtCalibrationDialogs;
 class QtNotificationSink;
 class QtUiServices;
@@ -67,9 +65,7 @@ public:
     CCorvaneDoc* document() const { return m_doc.get(); }
     CMainFrame* mainFrame() const { return m_frame.get(); }
     AutomationServer* automationServer() const { return m_automation.get(); }
-    DocumentOperations& operations() const;
-    // The state the graph views share with the document, kept across view switches.
-    GraphDocState* graphState() const { return m_graphState.get(); }
+    DocumentOperations& operations() const { return *m_docOps; }
     CommandRouter& router() { return m_router; }
 
 private:
@@ -95,8 +91,6 @@ private:
     std::unique_ptr<CCorvaneDoc> m_doc;
     std::unique_ptr<QtCalibrationDialogs> m_calibrationDialogs;
     std::unique_ptr<DocumentOperations> m_docOps;
-    std::unique_ptr<GraphDocState> m_graphState;
-    std::unique_ptr<ViewStateOperations> m_ops;
     std::unique_ptr<DocumentTreeLink> m_treeLink;
     std::unique_ptr<CommandTarget> m_docTarget;
     std::unique_ptr<CMainFrame> m_frame;

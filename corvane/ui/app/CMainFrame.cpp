@@ -10,6 +10,8 @@
 #include "corvane/ui/base/ActionSet.h"
 #include "corvane/ui/base/BarState.h"
 #include "corvane/ui/base/ControlIds.h"
+#include "corvane/ui/graph/DocumentMarkerServices.h"
+#include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
 #include "platform/base/Log.h"
 
 #include <QAbstractButton>
@@ -111,6 +113,7 @@ CMainFrame::CMainFrame(CCorvaneDoc& doc, DocumentOperations& ops, CommandRouter&
 
     m_router.setTarget(CommandRouter::Frame, this);
     m_doc.RegisterMainFrame(this);
+    m_doc.RegisterWindows(this);
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this] { updateActiveView(); });
     updateActiveView();
     UpdateCommandStates();
@@ -121,6 +124,11 @@ CMainFrame::~CMainFrame()
 {
     disconnect(m_focusConnection);
     qDeleteAll(findChildren<FocusOutNotifier*>());
+    if (m_markerMeasurements) {
+        m_doc.UnregisterToolWindow(m_markerMeasurements.data());
+        delete m_markerMeasurements.data(); // before the services it borrows
+    }
+    m_doc.UnregisterWindows(this);
     m_doc.UnregisterMainFrame(this);
     m_router.removeTarget(this);
     if (auto* t = dynamic_cast<CommandTarget*>(m_rightPane))

@@ -1,17 +1,21 @@
 #pragma once
 // The main window: menu, three toolbars, the scan, button and analyser bars, the status bar with its
 // panes and the scan progress control, and a splitter with the settings tree on the left and the
-// graph, report or equivalent-circuit view on the right. Implements the document's main-frame port
-// and handles the frame's own commands. UI thread; owned by the application, registered with the
-// document for its life.
+// graph, report or equivalent-circuit view on the right. Implements the document's main-frame and
+// windows ports (show state, repaints, clipboard, the tool windows it creates) and handles the frame's
+// own commands. UI thread; owned by the application, registered with the document for its life.
 
+#include "corvane/document/DocumentWindowsPort.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/ui/app/PaneViews.h"
 #include "corvane/ui/base/CommandRouter.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 class QLabel;
@@ -23,9 +27,11 @@ namespace corvane {
 
 class ActionSet;
 class CCorvaneDoc;
+class CMarkerMeasurementDialog;
+class DocumentMarkerServices;
 class DocumentOperations;
 
-class CMainFrame : public QMainWindow, public MainFramePort, public CommandTarget {
+class CMainFrame : public QMainWindow, public MainFramePort, public DocumentWindowsPort, public CommandTarget {
     Q_OBJECT
 public:
     enum class RightView { Graph, Report, EqCct };
@@ -63,6 +69,15 @@ public:
     void ShowReportView() override;
     void ShowEqCctView() override;
     void FillMsaPathCombo(std::span<const double> bandwidthsHz, int selected) override;
+
+    // --- DocumentWindowsPort (CMainFrameWindows.cpp) ---
+    void ShowMainWindow(int showCommand) override;
+    bool RepaintView(View view) override;
+    void UpdateAllViews() override;
+    bool CopyText(const std::string& text) override;
+    bool CopyViewPicture(View view) override;
+    bool CreateWindow(Window window) override;
+    void ShowWindow(Window window, bool restore) override;
 
     // --- CommandTarget: the frame's own commands ---
     bool OnCommand(int id) override;
@@ -109,6 +124,8 @@ private:
     void onEqCct();
     void openHelp();
     QWidget* barControl(int controlId) const;
+    // The right pane when it shows `view`, else null.
+    QWidget* viewPane(View view) const;
 
     CCorvaneDoc& m_doc;
     DocumentOperations& m_ops;
@@ -125,6 +142,11 @@ private:
     bool m_fullScreen = false;
     QRect m_savedGeometry;
     QMetaObject::Connection m_focusConnection;
+    // The marker measurements window (a Qt child of the frame, registered with the document) and the
+    // marker services it borrows.
+    std::unique_ptr<DocumentMarkerServices> m_markerServices;
+    QPointer<CMarkerMeasurementDialog> m_markerMeasurements;
+    std::set<Window> m_reportedWindows; // windows this build cannot create, logged once
 };
 
 } // namespace corvane

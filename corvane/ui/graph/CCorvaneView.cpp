@@ -18,8 +18,8 @@ constexpr double kZoomMax = 10.0;
 
 } // namespace
 
-CCorvaneView::CCorvaneView(CCorvaneDoc& doc, GraphDocState& shared, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_core(doc, shared), m_services(doc), m_layers(m_core, m_services)
+CCorvaneView::CCorvaneView(CCorvaneDoc& doc, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_core(doc), m_services(doc), m_layers(m_core, m_services)
 {
     m_core.SetLayerHooks(&m_layers);
     // The picture covers the whole client area: no background erase, no system double buffer needed.
@@ -146,7 +146,7 @@ void CCorvaneView::OnResetLabelPositions()
     m_doc.rightAxisLabelXLocn = m_doc.rightAxisLabel2XLocn = 9.0;
     m_doc.leftAxisLabelYLocn = m_doc.rightAxisLabelYLocn = 1.0;
     m_doc.leftAxisLabel2YLocn = m_doc.rightAxisLabel2YLocn = 2.1;
-    auto& labels = m_core.Shared().axisLabels;
+    auto& labels = m_core.State().axisLabels;
     labels[0].anchor = labels[2].anchor = 0;
     labels[1].anchor = labels[3].anchor = 1;
     Invalidate();
@@ -155,21 +155,21 @@ void CCorvaneView::OnResetLabelPositions()
 void CCorvaneView::OnZoomIn()
 {
     m_doc.zoomLevel = std::clamp(m_doc.zoomLevel * kZoomStep, kZoomMin, kZoomMax);
-    m_core.Shared().markerPlacementPending = 1;
+    m_doc.markerPlacementPending = 1;
     Invalidate();
 }
 
 void CCorvaneView::OnZoomOut()
 {
     m_doc.zoomLevel = std::clamp(m_doc.zoomLevel / kZoomStep, kZoomMin, kZoomMax);
-    m_core.Shared().markerPlacementPending = 1;
+    m_doc.markerPlacementPending = 1;
     Invalidate();
 }
 
 void CCorvaneView::OnZoomReset()
 {
     m_doc.zoomLevel = kZoomMin;
-    m_core.Shared().markerPlacementPending = 1;
+    m_doc.markerPlacementPending = 1;
     Invalidate();
 }
 

@@ -37,7 +37,7 @@ public:
     static constexpr int kRefreshIntervalMs = 16;
     static constexpr int kDefaultFontPixelHeight = 16;
 
-    CCorvaneView(CCorvaneDoc& doc, GraphDocState& shared, QWidget* parent = nullptr);
+    explicit CCorvaneView(CCorvaneDoc& doc, QWidget* parent = nullptr);
     ~CCorvaneView() override;
 
     GraphViewCore& Core() { return m_core; }

@@ -54,7 +54,7 @@ bool hiddenBy(const CCorvaneDoc& d, uint32_t condition)
 } // namespace
 
 CLeftView::CLeftView(CCorvaneDoc& doc, TreeDocumentLink& link, QWidget* parent)
-    : QTreeWidget(parent), m_doc(doc), m_link(link), m_state(link.State()),
+    : QTreeWidget(parent), m_doc(doc), m_link(link),
       m_runModal([](QDialog& dialog) { return dialog.exec(); })
 {
     initTreeResources();
@@ -114,6 +114,9 @@ void CLeftView::OnInitialUpdate()
     FillDebugGroup();
     fillColoursGroup();
 
+    // The baseband's band until a hardware or transverter choice sets another.
+    m_doc.lowerFrequencyLimit = m_doc.minFreqBrek;
+    m_doc.upperFrequencyLimit = m_doc.maxFreqBrek;
     m_link.ShowScanBar();
     if (MainFramePort* frame = m_doc.GetMainFrame())
         frame->SetScanButtonCaptions(0, 0, 0);

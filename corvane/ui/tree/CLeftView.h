@@ -21,7 +21,6 @@ namespace corvane {
 class CCorvaneDoc;
 class CEditNotes;
 class TreeDocumentLink;
-struct TreeDocumentState;
 
 class CLeftView : public QTreeWidget, public LeftViewPort {
     Q_OBJECT
@@ -114,7 +113,6 @@ private:
 
     CCorvaneDoc& m_doc;
     TreeDocumentLink& m_link;
-    TreeDocumentState& m_state;
     std::array<QTreeWidgetItem*, kGroupCount> m_groups{};
     std::array<QTreeWidgetItem*, 4> m_storeItems{};
     std::array<QPixmap, 14> m_images;

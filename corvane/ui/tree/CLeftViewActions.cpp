@@ -10,7 +10,6 @@
 #include "corvane/ui/dialogs/CDialogVariablePrompt.h"
 #include "corvane/ui/dialogs/CEditNotes.h"
 #include "corvane/ui/dialogs/CEditTraceLabels.h"
-#include "corvane/ui/tree/CalibrationBridge.h"
 #include "corvane/ui/tree/CalibrationSummary.h"
 #include "corvane/ui/tree/RecordFields.h"
 #include "corvane/ui/tree/SettingsTreeEntry.h"
@@ -64,6 +63,15 @@ const char* const kReferencePrompts[10] = {
     "Enter reference plane offset (mm) but with velocity factor applied",
 };
 
+// The measured through, open, short and load carry the same scale, RF-IV and reference flags.
+bool standardsConsistent(const CalibrationState& c)
+{
+    constexpr uint32_t kModeFlags = kPlanRfiv | kPlanLogarithmic | kPlanReference;
+    const uint32_t flags = c.throughStandard.axisFlags & kModeFlags;
+    return (c.openStandard.axisFlags & kModeFlags) == flags && (c.shortStandard.axisFlags & kModeFlags) == flags &&
+           (c.loadStandard.axisFlags & kModeFlags) == flags;
+}
+
 } // namespace
 
 bool CLeftView::intPrompt(const char* prompt, int32_t minimum, int32_t maximum, int32_t& target)
@@ -100,7 +108,7 @@ void CLeftView::ChooseItem(QTreeWidgetItem* item, bool ctrl)
     const uint32_t value = e ? e->Value : 0;
     const uint32_t kind = e ? e->Kind : 0;
     m_ctrlHeld = ctrl ? 1 : 0;
-    m_upperLimitMHz = m_state.upperFrequencyLimit / 1e6;
+    m_upperLimitMHz = m_doc.upperFrequencyLimit / 1e6;
 
     int group = 0;
     while (group < kGroupCount && m_groups[size_t(group)] != parent)
@@ -124,7 +132,7 @@ void CLeftView::ChooseItem(QTreeWidgetItem* item, bool ctrl)
 
 void CLeftView::chooseInstrumentMode(int record, uint32_t value, uint32_t kind)
 {
-    SettingRef field = GetRecordField(m_doc, m_state, record);
+    SettingRef field = GetRecordField(m_doc, record);
     if (kind & (0x01 | 0x02 | 0x08))
         m_link.StopScan();
     if (kind & (0x01 | 0x02 | 0x08)) {
@@ -143,7 +151,7 @@ void CLeftView::chooseInstrumentMode(int record, uint32_t value, uint32_t kind)
             m_link.StopScan();
             m_link.OnClearAllScanData();
             if (value == 3)
-                m_state.logFrequencyPending = 1;
+                m_doc.logScanChanged = 1;
         }
     } else if (kind & 0x10) {
         if (record == 50)
@@ -169,7 +177,7 @@ void CLeftView::chooseInstrumentMode(int record, uint32_t value, uint32_t kind)
 
 void CLeftView::chooseDisplayOption(Group group, int record, uint32_t value)
 {
-    SettingRef field = GetRecordField(m_doc, m_state, record);
+    SettingRef field = GetRecordField(m_doc, record);
     bool recompute = false;
     switch (value & 0xFF) {
     case 0:
@@ -279,7 +287,7 @@ void CLeftView::showPrintNotes()
     if (!m_printNotes) {
         m_printNotes = new CEditNotes(this);
         m_printNotes->setWindowFlag(Qt::Window);
-        m_printNotes->BindToDocument(&m_doc.headerText, &m_state.printNotesBody, &m_doc.footerText,
+        m_printNotes->BindToDocument(&m_doc.headerText, &m_doc.printNotesBody, &m_doc.footerText,
                                      &m_doc.putDateInHeader, &m_doc.putDateInFooter);
     }
     m_printNotes->showNormal();
@@ -312,7 +320,7 @@ void CLeftView::chooseFont(bool traceFont)
 
 void CLeftView::chooseCalibration(int record, uint32_t value, uint32_t kind)
 {
-    SettingRef field = GetRecordField(m_doc, m_state, record);
+    SettingRef field = GetRecordField(m_doc, record);
     if (kind & 0x01) {
         m_doc.sParamCalibrationMode = int32_t(value);
     } else if (kind & 0x02) {
@@ -331,17 +339,17 @@ void CLeftView::chooseCalibration(int record, uint32_t value, uint32_t kind)
     } else {
         switch (value) {
         case 0:
-            if (LoadCalibrationFile(m_doc, std::string()))
+            if (m_doc.ReadCalibrationFile(std::string(), false))
                 m_link.ApplySettings(true, true);
             break;
         case 3:
             if (message(kMsgReloadCalibration, kMbOkCancel | kMbIconQuestion) == kIdOk &&
-                LoadCalibrationFile(m_doc, m_doc.currentCalibFile))
+                m_doc.ReadCalibrationFile(m_doc.currentCalibFile, false))
                 m_link.ApplySettings(true, true);
             break;
         case 1:
-            if (StandardsConsistent(m_doc))
-                SaveCalibrationFile(m_doc);
+            if (standardsConsistent(m_doc.calibration))
+                m_doc.WriteCalibrationFile(std::string());
             else
                 message(kMsgInconsistentCalibration, kMbOk | kMbIconWarning);
             break;
@@ -375,13 +383,13 @@ void CLeftView::showCalibrationSummary()
 
 void CLeftView::chooseReference(int record, uint32_t value, uint32_t kind)
 {
-    SettingRef field = GetRecordField(m_doc, m_state, record);
+    SettingRef field = GetRecordField(m_doc, record);
     bool changed = false;
     if (kind == 1) {
         if (value == 0)
-            changed = LoadReferenceStandards(m_doc);
+            changed = m_doc.LoadReferenceFile(std::string()) != 0;
         else
-            SaveReferenceStandards(m_doc);
+            m_doc.SaveReferenceFile(std::string());
     } else if ((kind == 2 || kind == 16) && value < 10 && field.real) {
         const double limits[10][2] = {{0.0, m_doc.cOpenMax},  {0.0, m_doc.rShortMax}, {0.0, m_doc.lShortMax},
                                       {0.1, m_doc.rLoadMax},  {0.0, m_doc.lLoadMax},  {0.0, m_doc.cLoadMax},
@@ -397,7 +405,7 @@ void CLeftView::chooseReference(int record, uint32_t value, uint32_t kind)
     SelectItem(groupItem(kReference));
     FillReferenceGroup();
     if (changed)
-        RecomputeErrorTerms(m_doc);
+        m_doc.ComputeErrorTerms();
     m_link.ApplySettings(true, changed);
 }
 

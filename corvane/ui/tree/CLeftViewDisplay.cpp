@@ -35,7 +35,7 @@ QString CLeftView::displayLabel(int record) const
     if (record >= 202)
         return name;
     const bool odd = (FindSettingsTreeEntry(record)->Value - 47) % 2 == 0;
-    if (m_link.Equation(k).polar)
+    if (m_doc.calcDisplayTypeFlags[size_t(k)])
         return odd ? QStringLiteral("|") + name + QStringLiteral("|") : QStringLiteral("<") + name;
     return name + (odd ? QStringLiteral(" Real") : QStringLiteral(" Imag"));
 }
@@ -46,7 +46,7 @@ void CLeftView::InsertSingleDisplayItems(const std::vector<int>& records, bool r
     const FlagSet128& set = rightAxis ? mode.rightSelection : mode.leftSelection;
     for (int r : records) {
         const int k = EquationOfRecord(r);
-        if (k >= 0 && !m_link.Equation(k).valid)
+        if (k >= 0 && !m_doc.equationParsers[size_t(k)].compiled)
             continue;
         addRecord(parent, r, displayLabel(r), set.TestBit(int(FindSettingsTreeEntry(r)->Value)) ? 1 : 0);
     }
@@ -57,17 +57,17 @@ void CLeftView::InsertPairDisplayItems(const std::vector<int>& records, QTreeWid
     const DisplaySelectionRecord& mode = modeRecord(m_doc);
     for (int r : records) {
         const int k = EquationOfRecord(r);
-        if (k >= 0 && !m_link.Equation(k).valid)
+        if (k >= 0 && !m_doc.equationParsers[size_t(k)].compiled)
             continue;
         const bool ticked = PairTicked(FindSettingsTreeEntry(r)->Value, mode.leftSelection, mode.rightSelection);
         addRecord(parent, r, displayLabel(r), ticked ? 1 : 0);
     }
 }
 
-static DisplayListContext listContext(const CCorvaneDoc& d, const TreeDocumentState& s)
+static DisplayListContext listContext(const CCorvaneDoc& d)
 {
     return {d.instrumentMode, d.showAllDisplayTypes != 0, d.smithPolarView != 0,
-            s.tdrModeOnly == 0 && d.tdrEnableFlags != 0};
+            d.tdrModeOnly == 0 && d.tdrEnableFlags != 0};
 }
 
 void CLeftView::FillDisplayGroups()
@@ -76,7 +76,7 @@ void CLeftView::FillDisplayGroups()
     if (!g)
         return;
     clearGroup(g);
-    InsertPairDisplayItems(DisplaySetsRecords(listContext(m_doc, m_state)), g);
+    InsertPairDisplayItems(DisplaySetsRecords(listContext(m_doc)), g);
 }
 
 void CLeftView::fillSingleDisplayGroup(Group group, const std::vector<int>& records, bool rightAxis)
@@ -94,22 +94,22 @@ void CLeftView::fillSingleDisplayGroup(Group group, const std::vector<int>& reco
 
 void CLeftView::FillDisplayLeftGroup()
 {
-    fillSingleDisplayGroup(kDisplayLeft, DisplayAxisRecords(listContext(m_doc, m_state)), false);
+    fillSingleDisplayGroup(kDisplayLeft, DisplayAxisRecords(listContext(m_doc)), false);
 }
 
 void CLeftView::FillDisplayRightGroup()
 {
-    fillSingleDisplayGroup(kDisplayRight, DisplayAxisRecords(listContext(m_doc, m_state)), true);
+    fillSingleDisplayGroup(kDisplayRight, DisplayAxisRecords(listContext(m_doc)), true);
 }
 
 void CLeftView::FillDisplayLeftTimeGroup()
 {
-    fillSingleDisplayGroup(kDisplayLeftTime, DisplayTimeRecords(listContext(m_doc, m_state), true), false);
+    fillSingleDisplayGroup(kDisplayLeftTime, DisplayTimeRecords(listContext(m_doc), true), false);
 }
 
 void CLeftView::FillDisplayRightTimeGroup()
 {
-    fillSingleDisplayGroup(kDisplayRightTime, DisplayTimeRecords(listContext(m_doc, m_state), false), true);
+    fillSingleDisplayGroup(kDisplayRightTime, DisplayTimeRecords(listContext(m_doc), false), true);
 }
 
 void CLeftView::ToggleDisplayPair(uint32_t value, bool ctrl)
@@ -124,7 +124,7 @@ void CLeftView::CheckEquationStores(int code)
     for (size_t s = 0; s < counts.size(); ++s)
         counts[s] = m_doc.stores[s].pointCount;
     const int k = code >= 47 && code <= 54 ? (code - 47) / 2 : 0;
-    const std::vector<int> failed = corvane::CheckEquationStores(code, m_link.Equation(k).storesUsed, counts,
+    const std::vector<int> failed = corvane::CheckEquationStores(code, m_doc.equationParsers[size_t(k)].storesUsed, counts,
                                                                  m_doc.traceSteps, modeRecord(m_doc));
     for (size_t i = 0; i < failed.size(); ++i)
         message(kMsgEquationStore, kMbOk | kMbIconWarning);

@@ -66,7 +66,7 @@ void CLeftView::FillInstrumentModeGroup()
     static const std::vector<int> vna{13, 14, 15, 77, 17, 84, 190, 87, 78, 98, 59, 99, 50, 31, 165, 108, 284, 295};
     for (int r : m_doc.hardwareType == 1 ? analyser : vna) {
         const SettingsTreeEntry& e = entry(r);
-        const SettingRef f = GetRecordField(m_doc, m_state, r);
+        const SettingRef f = GetRecordField(m_doc, r);
         if (e.Kind & (0x04 | 0x80))
             addRecord(g, r, label(r), tick(f));
         else if (e.Kind & 0x10)
@@ -81,12 +81,12 @@ void CLeftView::FillInstrumentModeGroup()
 }
 
 // Display Options and Print Options share one rule: 0x02 a tick, 0x01 the value after the label.
-static void fillOptions(std::initializer_list<int> records, CCorvaneDoc& doc, TreeDocumentState& state,
+static void fillOptions(std::initializer_list<int> records, CCorvaneDoc& doc,
                         const std::function<void(int, const QString&, int)>& add)
 {
     for (int r : records) {
         const SettingsTreeEntry& e = entry(r);
-        const SettingRef f = GetRecordField(doc, state, r);
+        const SettingRef f = GetRecordField(doc, r);
         if (e.Kind & 0x02)
             add(r, label(r), tick(f));
         else if ((e.Kind & 0x01) && f.exists())
@@ -103,7 +103,7 @@ void CLeftView::FillDisplayOptionsGroup()
         return;
     clearGroup(g);
     fillOptions({18, 19, 20, 21, 22, 23, 192, 24, 25, 26, 27, 28, 29, 30, 55, 57, 33, 100, 189, 228, 277}, m_doc,
-                m_state, [&](int r, const QString& t, int i) { addRecord(g, r, t, i); });
+                [&](int r, const QString& t, int i) { addRecord(g, r, t, i); });
 }
 
 void CLeftView::FillPrintOptionsGroup()
@@ -112,8 +112,7 @@ void CLeftView::FillPrintOptionsGroup()
     if (!g)
         return;
     clearGroup(g);
-    fillOptions({32, 72, 187, 188, 242, 244, 278}, m_doc, m_state,
-                [&](int r, const QString& t, int i) { addRecord(g, r, t, i); });
+    fillOptions({32, 72, 187, 188, 242, 244, 278}, m_doc, [&](int r, const QString& t, int i) { addRecord(g, r, t, i); });
 }
 
 void CLeftView::FillCalibrationGroup()
@@ -128,7 +127,7 @@ void CLeftView::FillCalibrationGroup()
     static const int fileImages[6] = {kLoadImage, kSaveImage, kInfoImage, kLoadImage, kLoadImage, kSaveImage};
     for (int r : m_doc.hardwareType == 1 ? analyser : vna) {
         const SettingsTreeEntry& e = entry(r);
-        const SettingRef f = GetRecordField(m_doc, m_state, r);
+        const SettingRef f = GetRecordField(m_doc, r);
         if (e.Kind & 0x01)
             addRecord(g, r, label(r), m_doc.sParamCalibrationMode == int(e.Value) ? kTicked : kUnticked);
         else if (e.Kind & 0x02)
@@ -154,7 +153,7 @@ void CLeftView::FillReferenceGroup()
     records.push_back(285);
     for (int r : records) {
         const SettingsTreeEntry& e = entry(r);
-        const SettingRef f = GetRecordField(m_doc, m_state, r);
+        const SettingRef f = GetRecordField(m_doc, r);
         const double v = f.real ? *f.real : 0.0;
         switch (e.Kind) {
         case 1: addRecord(g, r, label(r), e.Value == 0 ? kLoadImage : kSaveImage); break;
@@ -177,7 +176,7 @@ void CLeftView::FillHardwareGroup()
     static const std::vector<int> vna{234, 235, 38, 39, 85, 40, 79, 296, 44, 45, 46, 94, 206, 97, 58, 294};
     for (int r : m_doc.hardwareType == 1 ? analyser : vna) {
         const SettingsTreeEntry& e = entry(r);
-        const SettingRef f = GetRecordField(m_doc, m_state, r);
+        const SettingRef f = GetRecordField(m_doc, r);
         if ((e.Kind & 0x01) && f.integer)
             addRecord(g, r, withText(r, cfmt(" %d", *f.integer)), kUnticked);
         else if ((e.Kind & 0x02) && f.real)
@@ -205,7 +204,7 @@ void CLeftView::FillTraceCalculationGroup()
         if (kind & (0x01 | 0x08 | 0x10 | 0x20))
             image = kToolImage;
         else if (kind & 0x02)
-            image = tick(GetRecordField(m_doc, m_state, r));
+            image = tick(GetRecordField(m_doc, r));
         addRecord(g, r, label(r), image);
     }
 }
@@ -269,7 +268,7 @@ void CLeftView::FillSwitchGroup()
     }
     for (int r : {74, 75, 185, 286, 287}) {
         const SettingsTreeEntry& e = entry(r);
-        const SettingRef f = GetRecordField(m_doc, m_state, r);
+        const SettingRef f = GetRecordField(m_doc, r);
         if (e.Kind & 0x08) {
             addRecord(g, r, label(r), tick(f));
             continue;
@@ -303,13 +302,13 @@ void CLeftView::FillLoadStoreGroup()
             for (int s = 0; s < 4; ++s)
                 m_storeItems[size_t(s)] = addRecord(g, r, QString::fromUtf8(cfmt(e.Label, s + 1).c_str()), kUnticked, s);
         } else if (e.Kind & 0x200) {
-            addRecord(g, r, label(r), tick(GetRecordField(m_doc, m_state, r)));
+            addRecord(g, r, label(r), tick(GetRecordField(m_doc, r)));
         } else {
             addRecord(g, r, label(r), int(e.Value));
         }
     }
     for (int s = 0; s < 4; ++s) {
-        const int image = (m_state.storesShown >> s) & 1 ? kTicked : kUnticked;
+        const int image = (m_doc.storesShown >> s) & 1 ? kTicked : kUnticked;
         m_storeItems[size_t(s)]->setData(0, kImageRole, image);
         m_storeItems[size_t(s)]->setIcon(0, QIcon(m_images[size_t(image)]));
     }

@@ -1,17 +1,13 @@
 #include "corvane/ui/tree/DocumentTreeLink.h"
 
+#include "corvane/acquisition/device/CDevice.h"
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/automation/DocumentOperations.h"
-#include "corvane/document/processing/CEquationParser.h"
 #include "platform/base/Log.h"
 
 namespace corvane {
 
-DocumentTreeLink::DocumentTreeLink(CCorvaneDoc& doc, DocumentOperations& ops) : m_doc(doc), m_ops(ops)
-{
-    m_state.lowerFrequencyLimit = doc.minFreqBrek;
-    m_state.upperFrequencyLimit = doc.maxFreqBrek;
-}
+DocumentTreeLink::DocumentTreeLink(CCorvaneDoc& doc, DocumentOperations& ops) : m_doc(doc), m_ops(ops) {}
 
 void DocumentTreeLink::ApplySettings(bool reprocess, bool recorrect) { m_ops.ApplySettings(reprocess, recorrect); }
 
@@ -24,9 +20,9 @@ bool DocumentTreeLink::IsScanRunning() const
 void DocumentTreeLink::StopScan() { m_ops.StopScan(); }
 void DocumentTreeLink::OnClearAllScanData() { m_ops.OnClearAllScanData(); }
 void DocumentTreeLink::ReadScanBar() { m_ops.ReadScanBar(); }
-void DocumentTreeLink::ShowScanBar() { missing("ShowScanBar"); }
-void DocumentTreeLink::LoadConfiguration() { missing("LoadConfiguration"); }
-void DocumentTreeLink::WriteConfigurationFile() { missing("WriteConfigurationFile"); }
+void DocumentTreeLink::ShowScanBar() { m_doc.ShowScanBar(); }
+void DocumentTreeLink::LoadConfiguration() { m_doc.LoadConfigurationFile(std::string()); }
+void DocumentTreeLink::WriteConfigurationFile() { m_doc.WriteConfigurationFile(true, std::string()); }
 
 bool DocumentTreeLink::ReadMsaPathFile()
 {
@@ -36,23 +32,15 @@ bool DocumentTreeLink::ReadMsaPathFile()
 
 void DocumentTreeLink::ExportMsaPathFile() { missing("WriteMsaPathFile"); }
 
-// Without the hardware facade the request fails, which the tree reads as one switch line.
 std::optional<int> DocumentTreeLink::ReadSwitchLineCount()
 {
-    missing("CDevice::GetInformation");
-    return std::nullopt;
-}
-
-TreeEquationInfo DocumentTreeLink::Equation(int index) const
-{
-    TreeEquationInfo info;
-    if (index < 0 || index >= int(kEquationCount))
-        return info;
-    CEquationParser parser;
-    info.valid = !m_doc.equations[size_t(index)].empty() && parser.SetEquation(m_doc.equations[size_t(index)]);
-    info.storesUsed = info.valid ? parser.storesUsed : 0;
-    info.polar = m_doc.calcDisplayTypeFlags[size_t(index)] != 0;
-    return info;
+    constexpr int kDdsInformationRequest = 1;
+    constexpr int kDdsInformationSize = 7;
+    CDevice* device = m_doc.GetDevice();
+    DdsInformation info;
+    if (!device || !device->GetInformation(kDdsInformationRequest, kDdsInformationSize, 1, &info))
+        return std::nullopt;
+    return int(info.bytes[1]);
 }
 
 void DocumentTreeLink::missing(const char* operation)

@@ -1,11 +1,10 @@
 #include "corvane/ui/tree/RecordFields.h"
 
 #include "corvane/document/CCorvaneDoc.h"
-#include "corvane/ui/tree/TreeDocumentLink.h"
 
 namespace corvane {
 
-SettingRef GetRecordField(CCorvaneDoc& d, TreeDocumentState& s, int record)
+SettingRef GetRecordField(CCorvaneDoc& d, int record)
 {
     auto i = [](int32_t& v) { return SettingRef{&v, nullptr}; };
     auto r = [](double& v) { return SettingRef{nullptr, &v}; };
@@ -38,7 +37,7 @@ SettingRef GetRecordField(CCorvaneDoc& d, TreeDocumentState& s, int record)
     case 59: return i(d.useRefMode);
     case 74: return i(d.switchS0);
     case 75: return i(d.switchS1);
-    case 76: return i(s.clearCalibrationRequest);
+    case 76: return i(d.clearCalibrationRequest);
     case 78: return i(d.performReverseScan);
     case 79: return r(d.systemReferenceZ);
     case 85: return i(d.phaseChangeDelay);
@@ -58,7 +57,7 @@ SettingRef GetRecordField(CCorvaneDoc& d, TreeDocumentState& s, int record)
     case 188: return i(d.labelMarkersInPrintouts);
     case 192: return i(d.modDisplayInLogDisplays);
     case 206: return i(d.autoPowerdownDds);
-    case 208: return i(s.showSimulationData);
+    case 208: return i(d.showSimulationData);
     case 211: return r(d.copPf);
     case 212: return r(d.rshOhms);
     case 213: return r(d.lshNh);
@@ -71,7 +70,7 @@ SettingRef GetRecordField(CCorvaneDoc& d, TreeDocumentState& s, int record)
     case 220: return i(d.saveStdsDataInCalFiles);
     case 221: return i(d.loadStdsDataWithCalFiles);
     case 227: return i(d.legacy5TermCalculationMode);
-    case 228: return i(s.showScanData);
+    case 228: return i(d.showScanData);
     case 230: return i(d.loadModeWithCalData);
     case 231: return i(d.calibrationAverage);
     case 232: return i(d.setScanToFileDataOnLoadToStore);
@@ -79,11 +78,11 @@ SettingRef GetRecordField(CCorvaneDoc& d, TreeDocumentState& s, int record)
     case 260: return i(d.askIfSetScanOnFileLoad);
     case 277: return i(d.markerDisplaySize);
     case 278: return i(d.markerPrintSize);
-    case 284: return i(s.tdrModeOnly);
+    case 284: return i(d.tdrModeOnly);
     case 285: return r(d.calibrationPlaneOffset);
     case 286: return i(d.switch0InvertedDuringScan);
     case 287: return i(d.switch1InvertedDuringScan);
-    case 289: return i(s.reflectionPlaneOffsetOn);
+    case 289: return i(d.offsetReflectionReferencePlane);
     case 295: return i(d.rfDdsOffsetInUse);
     case 296: return i(d.loadZ0WithCalibrationData);
     default: return {};

@@ -7,7 +7,6 @@
 namespace corvane {
 
 class CCorvaneDoc;
-struct TreeDocumentState;
 
 struct SettingRef {
     int32_t* integer = nullptr;
@@ -24,6 +23,6 @@ struct SettingRef {
 };
 
 // The setting of record `record`; empty for records outside 1-296 and for those without one.
-SettingRef GetRecordField(CCorvaneDoc& doc, TreeDocumentState& state, int record);
+SettingRef GetRecordField(CCorvaneDoc& doc, int record);
 
 } // namespace corvane

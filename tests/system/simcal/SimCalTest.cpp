@@ -1,11 +1,13 @@
-// corvane-simcal's calibration in the real program: the tool calibrates the emulated test set, the
-// program starts with the file on its command line as scripts/run starts it, and one single scan of a
-// series RLC on the same board, in the default reflection mode and plan, reads, corrected, the
-// device's closed form. The Calibrate command of the frame opens the Qt prompt; its Cancel keeps the
-// file's calibration.
+// corvane-simcal's calibration in the real program: the tool calibrates the emulated test set (ideal,
+// or with fixed random error boxes), the program starts with the file on its command line as
+// scripts/run starts it, and one single scan of the device on the same board, in the default
+// reflection mode and plan, reads, corrected, the device's closed form. The Calibrate command of the
+// frame opens the Qt prompt; its Cancel keeps the file's calibration.
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/ui/app/CCorvaneApp.h"
+#include "platform/base/ComplexMath.h"
+#include "sim/board/SimBus.h"
 #include "tests/ui/QtTestSupport.h"
 
 #include <QMessageBox>
@@ -38,11 +40,11 @@ const std::string kDevice = "series-rlc:10:10e-6:2.8145e-12";
 constexpr double kResonanceHz = 30e6;
 
 // S11 = Z / (Z + 2 Z0), Z = R + j w L + 1 / (j w C).
-Complex closedFormS11(double hz)
+Complex seriesRlcS11(double hz)
 {
     const double w = 2.0 * std::numbers::pi * hz;
     const Complex z(kR, w * kL - 1.0 / (w * kC));
-    return z / (z + Complex(100.0, 0.0));
+    return cdiv(z, z + Complex(100.0, 0.0));
 }
 
 // Runs `args` (the program first) in this process's environment; its exit code, -1 after `limit`.
@@ -68,15 +70,23 @@ int runProgram(std::vector<std::string> args, std::chrono::seconds limit)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+Complex shortS11(double) { return Complex(-1.0, 0.0); }
+
 class SimCal : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ::setenv("CORVANE_SIM", kDevice.c_str(), 1); }
+    virtual std::string Description() const { return kDevice; }
 
     void SetUp() override
     {
         test::qtApp();
-        const std::string file = xdg.root + "/ideal.Corvane.cal";
+        // The tool and the program plug the board that CORVANE_SIM describes.
+        const std::string description = Description();
+        ::setenv("CORVANE_SIM", description.c_str(), 1);
+        const std::string file = xdg.root + "/sim.Corvane.cal";
         ASSERT_EQ(runProgram({CORVANE_SIMCAL, file}, 120s), 0);
+        sim::SimBus::instance().unplugAll();
+        std::string error;
+        ASSERT_TRUE(sim::SimBus::instance().plug(description, &error)) << error;
 
         // A message box or dialog would wait for a user: each is recorded and closed.
         m_closer.setInterval(20);
@@ -101,6 +111,7 @@ protected:
     {
         app.reset();
         m_closer.stop();
+        sim::SimBus::instance().unplugAll();
     }
 
     bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds limit)
@@ -121,13 +132,28 @@ protected:
     CCorvaneDoc* doc = nullptr;
 };
 
+struct ScanCase {
+    const char* name;
+    std::string description; // CORVANE_SIM
+    Complex (*s11)(double hz);
+    double dipHz; // a resonance that the plan shows, 0: none
+};
+
+class SimCalScan : public SimCal, public ::testing::WithParamInterface<ScanCase> {
+protected:
+    std::string Description() const override { return GetParam().description; }
+};
+
 } // namespace
 
-TEST_F(SimCal, SingleScanReadsTheDeviceClosedFormThroughTheFilesCalibration)
+TEST_P(SimCalScan, SingleScanReadsTheDeviceClosedFormThroughTheFilesCalibration)
 {
+    const ScanCase& c = GetParam();
     ASSERT_EQ(doc->calibration.calibrationValid, 1);
-    ASSERT_LT(doc->scanStart, kResonanceHz);
-    ASSERT_GT(doc->scanStop, kResonanceHz) << "the resonance lies in the plan";
+    if (c.dipHz) {
+        ASSERT_LT(doc->scanStart, c.dipHz);
+        ASSERT_GT(doc->scanStop, c.dipHz) << "the resonance lies in the plan";
+    }
 
     ASSERT_TRUE(app->router().routeCommand(kSingleScan));
     ASSERT_TRUE(doc->singleScanRunning) << (shown.empty() ? "" : shown.front());
@@ -142,15 +168,22 @@ TEST_F(SimCal, SingleScanReadsTheDeviceClosedFormThroughTheFilesCalibration)
     for (int i = 0; i < points; ++i) {
         SCOPED_TRACE(i);
         const double hz = corrected.start + (corrected.stop - corrected.start) * i / (points - 1);
-        const Complex expected = closedFormS11(hz);
+        const Complex expected = c.s11(hz);
         EXPECT_NEAR(std::abs(corrected.S11[size_t(i)] - expected), 0.0, 1e-4) << hz;
         rawError = std::max(rawError, std::abs(doc->rawScan.S11[size_t(i)] - expected));
         deepest = std::min(deepest, std::abs(corrected.S11[size_t(i)]));
     }
     EXPECT_GT(rawError, 1e-2) << "the raw readings alone are not the answer";
-    EXPECT_LT(deepest, 0.1) << "the resonance shows: R / (R + 100) = 0.091";
+    if (c.dipHz) {
+        EXPECT_LT(deepest, 0.1) << "the resonance shows: R / (R + 100) = 0.091";
+    }
     EXPECT_TRUE(shown.empty()) << shown.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(TestSets, SimCalScan,
+                         ::testing::Values(ScanCase{"SeriesRlcIdeal", kDevice, seriesRlcS11, kResonanceHz},
+                                           ScanCase{"ShortBehindErrorBoxes", "short,errors=7", shortS11, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimCal, CalibrateCommandShowsThePromptAndItsCancelKeepsTheFilesCalibration)
 {

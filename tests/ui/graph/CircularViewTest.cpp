@@ -51,7 +51,7 @@ protected:
         ShowScanTrace(0, kModRho, kPoints, 1e6, 11e6, [](int k) { return std::abs(Gamma(k)); });
         ShowScanTrace(1, kAngleRho, kPoints, 1e6, 11e6, [](int k) { return std::arg(Gamma(k)) * 180.0 / M_PI; });
         doc->smithPolarView = 1;
-        view = std::make_unique<CCorvaneView>(*doc, shared);
+        view = std::make_unique<CCorvaneView>(*doc);
         view->resize(kW, kH);
         view->SetFontPixelHeight(12);
         view->UpdateFromDocument();
@@ -75,7 +75,7 @@ protected:
         manual.placement = kManual;
         manual.frequency = 9e6;
         manual.enabled = 1;
-        shared.markerPlacementPending = 1;
+        doc->markerPlacementPending = 1;
     }
 
     RecordingPainter Repaint()
@@ -119,7 +119,7 @@ TEST_F(CircularViewTest, MarkersOnTheSmithChartAppearInAFullRepaint)
 {
     PlaceTwoMarkers();
     const RecordingPainter p = Repaint();
-    EXPECT_EQ(shared.markerPlacementPending, 0);
+    EXPECT_EQ(doc->markerPlacementPending, 0);
     const MarkerPoints& points = view->Layers().Points();
     ASSERT_TRUE(points[0].Placed);
     EXPECT_EQ(points[0].PointIndex, kResonance);
@@ -143,14 +143,14 @@ TEST_F(CircularViewTest, MarkersOnTheSmithChartAppearInAFullRepaint)
         })) << line;
 
     // Hidden markers keep their places but draw neither glyph nor read-out.
-    shared.hideMarkers = 1;
+    doc->hideMarkers = 1;
     const RecordingPainter hidden = Repaint();
     EXPECT_FALSE(std::any_of(hidden.ops.begin(), hidden.ops.end(),
                              [](const std::string& op) { return op.find("'Mkr ") != std::string::npos; }));
 
     // The same picture through QPainter, kept for a look.
-    shared.hideMarkers = 0;
-    shared.markerPlacementPending = 1;
+    doc->hideMarkers = 0;
+    doc->markerPlacementPending = 1;
     const QImage& image = view->RenderNow();
     EXPECT_TRUE(image.save("/tmp/corvane-view-smith.png"));
     EXPECT_NE(image.pixel(x, y - 1) & 0xFFFFFF, 0xFFFFFFu);

@@ -23,7 +23,7 @@ class GraphRenderTest : public GraphFixture {
 protected:
     std::unique_ptr<CCorvaneView> MakeView()
     {
-        auto view = std::make_unique<CCorvaneView>(*doc, shared);
+        auto view = std::make_unique<CCorvaneView>(*doc);
         view->resize(kW, kH);
         view->SetFontPixelHeight(12);
         return view;

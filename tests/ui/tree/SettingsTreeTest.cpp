@@ -56,7 +56,7 @@ TEST_F(TreeTest, GroupItemsOfAKnownDocument)
     doc->adcCurrentStepDelay = 1500;
     doc->rfDdsOffsetFrequency = 2.5e6;
     doc->equationLabels[0] = "Eq";
-    link.equations[0].valid = true;
+    compileEquation(0, "1");
     build();
     const struct {
         G::Group group;
@@ -162,7 +162,7 @@ TEST_F(TreeTest, ExpandingRefillsTheGroupsFromTheDocument)
     build();
     doc->traceAverage = 7;
     doc->storesHoldingData = 0;
-    link.state.storesShown = 0b10;
+    doc->storesShown = 0b10;
     group(G::kDisplayOptions)->setExpanded(true);
     EXPECT_NE(find(G::kInstrumentMode, QStringLiteral("Trace Averages 7")), nullptr);
     EXPECT_EQ(image(G::kLoadStore, QStringLiteral("Display Store 2")), 1);

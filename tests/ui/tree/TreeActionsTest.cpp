@@ -46,7 +46,7 @@ TEST_F(TreeTest, LogarithmicScanStopsAndClearsTheScan)
     choose(G::kInstrumentMode, QStringLiteral("Logarithmic Scan"));
     EXPECT_EQ(doc->logarithmicScan, 1);
     EXPECT_EQ(link.calls, (std::vector<std::string>{"StopScan", "OnClearAllScanData"}));
-    EXPECT_EQ(link.state.logFrequencyPending, 1);
+    EXPECT_EQ(doc->logScanChanged, 1);
 }
 
 TEST_F(TreeTest, RfIvWarningOnceAndReferenceModeExcludesIt)
@@ -154,7 +154,7 @@ TEST_F(TreeTest, DisplayPairsThroughTheTree)
 TEST_F(TreeTest, EquationThatReadsEmptyStoresIsRemovedAgain)
 {
     doc->equationLabels[0] = "Diff";
-    link.equations[0] = {true, false, 0b0110};
+    compileEquation(0, "store(2,s11)+store(3,s11)");
     build();
     choose(G::kDisplaySets, QStringLiteral("Diff"));
     EXPECT_EQ(ui.shownIds(), (std::vector<int>{865, 865}));
@@ -167,10 +167,10 @@ TEST_F(TreeTest, ClearCalibrationAsksFirst)
     build();
     ui.messageAnswers = {kIdCancel};
     choose(G::kCalibration, QStringLiteral("Clear calibration Data"));
-    EXPECT_EQ(link.state.clearCalibrationRequest, 0);
+    EXPECT_EQ(doc->clearCalibrationRequest, 0);
     ui.messageAnswers = {kIdOk};
     choose(G::kCalibration, QStringLiteral("Clear calibration Data"));
-    EXPECT_EQ(link.state.clearCalibrationRequest, 1);
+    EXPECT_EQ(doc->clearCalibrationRequest, 1);
     EXPECT_EQ(ui.shownIds(), (std::vector<int>{668, 668}));
     EXPECT_EQ(link.applied, (Applied{{true, true}, {true, true}}));
 }

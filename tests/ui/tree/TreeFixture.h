@@ -16,7 +16,6 @@
 namespace corvane::test {
 
 struct RecordingLink : TreeDocumentLink {
-    TreeDocumentState& State() override { return state; }
     void ApplySettings(bool reprocess, bool recorrect) override { applied.push_back({reprocess, recorrect}); }
     bool IsScanRunning() const override { return running; }
     void StopScan() override { calls.push_back("StopScan"); }
@@ -32,15 +31,12 @@ struct RecordingLink : TreeDocumentLink {
         ++switchQueries;
         return switchLines;
     }
-    TreeEquationInfo Equation(int index) const override { return equations[size_t(index)]; }
 
-    TreeDocumentState state;
     std::vector<std::pair<bool, bool>> applied;
     std::vector<std::string> calls;
     bool running = false;
     std::optional<int> switchLines = 2;
     int switchQueries = 0;
-    std::array<TreeEquationInfo, 4> equations{};
 };
 
 class TreeTest : public ::testing::Test {
@@ -90,6 +86,12 @@ protected:
             if (group(g)->child(i)->text(0) == text)
                 return group(g)->child(i);
         return nullptr;
+    }
+    // Equation k holds `formula`, compiled by the document's parser as the recompute does.
+    void compileEquation(int k, const std::string& formula)
+    {
+        doc->equations[size_t(k)] = formula;
+        ASSERT_TRUE(doc->equationParsers[size_t(k)].SetEquation(formula)) << formula;
     }
     int image(CLeftView::Group g, const QString& text) { return CLeftView::ItemImage(find(g, text)); }
     void choose(CLeftView::Group g, const QString& text, bool ctrl = false)

@@ -125,7 +125,7 @@ int GraphViewCore::AutoscaleAxes()
             }
             const ScanDataSet& sim = m_doc.networkSimulationSet;
             a = SourceArrays(side, 5)[k];
-            if (m_shared.showSimulationData && sim.pointCount > 1 && a && (need & sim.validity)) {
+            if (m_doc.showSimulationData && sim.pointCount > 1 && a && (need & sim.validity)) {
                 FoldExtremes(*a, sim.pointCount, false, max[side], min[side]);
                 check(side);
             }
@@ -173,7 +173,7 @@ int GraphViewCore::AutoscaleAxes()
 
     UpdateLogAxisLimits();
     ApplyPolarLimitRule();
-    m_shared.markerPlacementPending = 1;
+    m_doc.markerPlacementPending = 1;
     return 0;
 }
 
@@ -183,13 +183,13 @@ void GraphViewCore::SetLogVerticalScale(int mode)
     m_state.logMagnitude = m_state.logVertical && m_doc.modDisplayInLogDisplays;
     AutoscaleAxes();
     UpdateLogAxisLimits();
-    m_shared.markerPlacementPending = 1;
+    m_doc.markerPlacementPending = 1;
 }
 
 void GraphViewCore::SetLogFrequencyScale(bool on)
 {
     m_state.logFrequencyAxis = on;
-    m_shared.markerPlacementPending = 1;
+    m_doc.markerPlacementPending = 1;
 }
 
 void GraphViewCore::SetLockFrequencyAxis(int mode)

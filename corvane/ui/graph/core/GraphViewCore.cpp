@@ -41,7 +41,7 @@ int RightAxisDisplayType(const CCorvaneDoc& doc)
     return -1;
 }
 
-GraphViewCore::GraphViewCore(CCorvaneDoc& doc, GraphDocState& shared) : m_doc(doc), m_shared(shared)
+GraphViewCore::GraphViewCore(CCorvaneDoc& doc) : m_doc(doc)
 {
     m_state.logFrequencyAxis = doc.logarithmicScan != 0;
 }
@@ -58,10 +58,10 @@ ScanDataSet* GraphViewCore::Source(int source)
 bool GraphViewCore::SourceDrawn(int source) const
 {
     if (source == 0)
-        return m_doc.scanDataPresent && m_doc.processedPointCount >= 2 && m_shared.showScanData;
+        return m_doc.scanDataPresent && m_doc.processedPointCount >= 2 && m_doc.showScanData;
     if (source <= kStoreListCount)
         return (m_doc.storesHoldingData >> (source - 1)) & 1u;
-    return m_shared.showSimulationData != 0;
+    return m_doc.showSimulationData != 0;
 }
 
 const ArrayList& GraphViewCore::SourceArrays(int side, int source) const
@@ -90,9 +90,9 @@ void GraphViewCore::BuildList(int side, const FlagSet128& types, bool noteSmith,
             continue;
         if (IsEquationType(t)) {
             const size_t q = size_t(t - 47) / 2;
-            if (!m_shared.equationCompiled[q])
+            if (!m_doc.equationParsers[q].compiled)
                 continue;
-            if (noteSmith && m_shared.equationSmith[q])
+            if (noteSmith && m_doc.equationSmithChart[q])
                 smithNoted = true;
         }
         list[k] = t;
@@ -168,7 +168,7 @@ void GraphViewCore::UpdateFromDocument()
     }
 }
 
-bool GraphViewCore::IsTimeAxisType(int type) const { return m_shared.tdrModeOnly || IsTimeDomainType(type); }
+bool GraphViewCore::IsTimeAxisType(int type) const { return m_doc.tdrModeOnly || IsTimeDomainType(type); }
 
 uint32_t GraphViewCore::PenColour(int pen) const
 {
@@ -212,7 +212,7 @@ void GraphViewCore::DrawChart(ChartPainter& p, const ChartArea& area, int basePi
     p.setBrush(PenColour(kBackgroundPen));
 
     if (m_doc.lockDisplayToScan || m_state.polarDisplay) {
-        m_doc.displayStartFreq = m_shared.lowPassGridFlag ? 0.0 : m_doc.scanStart;
+        m_doc.displayStartFreq = m_doc.fromZero ? 0.0 : m_doc.scanStart;
         m_doc.displayStopFrequency = m_doc.scanStop;
     }
 
@@ -227,7 +227,7 @@ void GraphViewCore::DrawChart(ChartPainter& p, const ChartArea& area, int basePi
 
     p.setClip(area.left, area.top, area.left + W, area.top + H);
     m_hooks->PlaceMarkers(p, area);
-    if (!m_shared.hideMarkers)
+    if (!m_doc.hideMarkers)
         m_hooks->DrawMarkers(p, area, false);
     DrawTraceLabels(p, area, m_state.polarDisplay);
     p.setClip(area.left, area.top, area.left + W, area.top + H);

@@ -1,12 +1,10 @@
 #pragma once
 // The graph view without its window: keeps its state in step with the document, scales the axes and
 // draws the rectangular chart (grid, scales, captions, cursors, traces, labels) through a ChartPainter
-// in the fixed order of layers. UI thread; owned by CCorvaneView, borrows the document and the shared
-// display state for its life.
+// in the fixed order of layers. UI thread; owned by CCorvaneView, borrows the document for its life.
 
 #include "corvane/document/records/FlagSet128.h"
 #include "corvane/ui/graph/core/ChartMapping.h"
-#include "corvane/ui/graph/core/GraphDocState.h"
 #include "corvane/ui/graph/core/GraphViewState.h"
 
 #include <string>
@@ -34,12 +32,11 @@ public:
     static constexpr const char* kChartFontFamily = "Arial";
     static constexpr int kBackgroundPen = 19;
 
-    GraphViewCore(CCorvaneDoc& doc, GraphDocState& shared);
+    explicit GraphViewCore(CCorvaneDoc& doc);
 
     GraphViewState& State() { return m_state; }
     const GraphViewState& State() const { return m_state; }
     CCorvaneDoc& Doc() { return m_doc; }
-    GraphDocState& Shared() { return m_shared; }
     void SetLayerHooks(GraphLayerHooks* hooks) { m_hooks = hooks ? hooks : &m_noHooks; }
 
     // Rebuilds type and array lists, chart kind, axis defaults and the toolbar checks.
@@ -97,7 +94,6 @@ private:
     TraceLabelRecord* LabelOfSlot(int slot);
 
     CCorvaneDoc& m_doc;
-    GraphDocState& m_shared;
     GraphViewState m_state;
     GraphLayerHooks m_noHooks;
     GraphLayerHooks* m_hooks = &m_noHooks;

@@ -6,6 +6,7 @@
 #include "corvane/ui/base/ChartPainter.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ inline TypeList EmptyTypeList()
     t.fill(-1);
     return t;
 }
+
+// Anchor and hit rectangle of one axis-label block; its x and y are document settings.
+struct AxisLabelState {
+    uint8_t anchor = 0; // 0 the block stays in the left half of the area, 1 in the right half
+    PixelRect hit{};
+};
 
 struct GraphViewState {
     PixelRect outputRect{};
@@ -80,6 +87,10 @@ struct GraphViewState {
     double logRangeTopLog = 0.0;
     PixelPoint panOffset{};
     double zoomFactor = 1.0;
+    // Left label 1, right label 1, left label 2, right label 2.
+    std::array<AxisLabelState, 4> axisLabels{{{0, {}}, {1, {}}, {0, {}}, {1, {}}}};
+    // Pixel positions of linked labels: the scan, stores 1-4, annotations 1-4, the simulation set.
+    std::array<PixelPoint, 10> labelPixels{}; // label slots 0-8 as drawn, 9 the simulation set's
 };
 
 } // namespace corvane

@@ -73,7 +73,7 @@ void GraphViewCore::DrawRectangularGrid(ChartPainter& p, const ChartArea& a)
     const double T = a.top;
     const GraphViewState& s = m_state;
     const CCorvaneDoc& d = m_doc;
-    const bool tdrOnly = m_shared.tdrModeOnly != 0;
+    const bool tdrOnly = m_doc.tdrModeOnly != 0;
 
     p.drawRect(L + W / 10, T + H / 10, L + 9 * W / 10, T + 9 * H / 10);
     if (!s.logFrequencyAxis)
@@ -134,7 +134,7 @@ void GraphViewCore::DrawRectangularGrid(ChartPainter& p, const ChartArea& a)
     const double leftTop = s.logVertical ? s.logRangeTop : d.leftAxisTop;
     const double rightBottom = s.logVertical ? s.logRangeBottom : d.rightAxisBottom;
     const double rightTop = s.logVertical ? s.logRangeTop : d.rightAxisTop;
-    auto& labels = m_shared.axisLabels;
+    auto& labels = m_state.axisLabels;
     DrawAxisLabels(p, a, W / 10 - 6, 0, d.leftAxisDecimalPoints,
                    {d.leftAxisLabelXLocn, d.leftAxisLabelYLocn, &labels[0]},
                    {d.leftAxisLabel2XLocn, d.leftAxisLabel2YLocn, &labels[2]}, leftBottom, leftTop);
@@ -311,7 +311,7 @@ std::string GraphViewCore::TypeCaption(int type) const
         const size_t q = size_t(type - 47) / 2;
         const std::string& name = m_doc.equationLabels[q];
         const bool odd = type % 2 == 1;
-        if (m_shared.equationModulusAngle[q])
+        if (m_doc.calcDisplayTypeFlags[q])
             caption = odd ? "|" + name + "|" : "<" + name;
         else
             caption = name + (odd ? " Re" : " Im");

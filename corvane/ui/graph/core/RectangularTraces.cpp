@@ -82,7 +82,7 @@ int GraphViewCore::DrawRectangularTraces(ChartPainter& p, const ChartArea& a)
                 SelectPen(p, pen);
 
                 TraceLabelRecord& l = set.label;
-                PixelPoint& pixel = m_shared.labelPixels[src < 5 ? size_t(src) : kSimulationLabelPixel];
+                PixelPoint& pixel = m_state.labelPixels[src < 5 ? size_t(src) : kSimulationLabelPixel];
                 bool linked = false;
                 if (label::DisplayFlag(l)) {
                     if (!label::Placed(l)) {
@@ -160,8 +160,8 @@ int GraphViewCore::DrawTraceLabels(ChartPainter& p, const ChartArea& a, bool cir
                 x = x < 0 ? -(W / 2) : W / 2;
         } else {
             if (label::LinkMode(l) != 0) {
-                x = m_shared.labelPixels[size_t(slot)].x;
-                y = m_shared.labelPixels[size_t(slot)].y;
+                x = m_state.labelPixels[size_t(slot)].x;
+                y = m_state.labelPixels[size_t(slot)].y;
             } else {
                 x = toPixel(l.x * 0.1 * W).value_or(0);
                 y = toPixel(l.y * 0.1 * H).value_or(0);

@@ -22,8 +22,9 @@ constexpr int kColumnWidth = 100;
 } // namespace
 
 CMarkerMeasurementDialog::CMarkerMeasurementDialog(QWidget* parent, DocumentSettings& settings, uint8_t& shownFlag,
-                                                   GraphDocState& shared, MarkerServices& services)
-    : IdDialog(parent, kTemplateId), m_settings(settings), m_shown(shownFlag), m_shared(shared), m_services(services)
+                                                   int32_t& placementPending, MarkerServices& services)
+    : IdDialog(parent, kTemplateId), m_settings(settings), m_shown(shownFlag), m_placementPending(placementPending),
+      m_services(services)
 {
     setWindowTitle(QStringLiteral("Marker Measurements"));
     setModal(false);
@@ -114,7 +115,7 @@ int CMarkerMeasurementDialog::SetCell(int row, int column, bool placed, double v
 // Every change of what is measured: place again, refresh the marked traces, rebuild, repaint.
 void CMarkerMeasurementDialog::AfterSelectionChange()
 {
-    m_shared.markerPlacementPending = 1;
+    m_placementPending = 1;
     m_services.UpdateMarkedTraces();
     RebuildTable();
     WriteTicks();
@@ -181,7 +182,7 @@ void CMarkerMeasurementDialog::OnCopy()
 void CMarkerMeasurementDialog::showEvent(QShowEvent* event)
 {
     IdDialog::showEvent(event);
-    m_shared.markerPlacementPending = 1;
+    m_placementPending = 1;
     m_services.UpdateMarkedTraces();
     m_services.UpdateAllViews();
     RebuildTable();

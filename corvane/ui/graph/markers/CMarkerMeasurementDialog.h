@@ -2,12 +2,11 @@
 // The marker measurements window (dialog 228, "Marker Measurements"): a modeless tool window that
 // lists chosen display quantities at the ticked markers and copies them as "CSV" and text. Created
 // hidden once, kept by the document's owner for the document's life and shown again on request; UI
-// thread. Borrows the settings, the shown flag, the shared view state and the marker services.
+// thread. Borrows the settings, the shown flag, the marker-placement request and the marker services.
 
 #include "corvane/document/ToolWindowPort.h"
 #include "corvane/document/config/DocumentSettings.h"
 #include "corvane/ui/base/IdDialog.h"
-#include "corvane/ui/graph/core/GraphDocState.h"
 #include "corvane/ui/graph/markers/MarkerMeasurementTable.h"
 #include "corvane/ui/graph/markers/MarkerServices.h"
 
@@ -29,9 +28,9 @@ public:
     // Check boxes of markers 1..9.
     static constexpr std::array<int, 9> kMarkerTicks{1023, 1027, 1032, 1037, 1043, 1044, 1024, 1028, 1033};
 
-    // `shownFlag` is the document's MeasurementWindowShown.
-    CMarkerMeasurementDialog(QWidget* parent, DocumentSettings& settings, uint8_t& shownFlag, GraphDocState& shared,
-                             MarkerServices& services);
+    // `shownFlag` is the document's MeasurementWindowShown, `placementPending` its MarkerPlacementPending.
+    CMarkerMeasurementDialog(QWidget* parent, DocumentSettings& settings, uint8_t& shownFlag,
+                             int32_t& placementPending, MarkerServices& services);
 
     // Columns and rows anew from the ticks and "Marker Measurement Types"; sets the shown flag.
     void RebuildTable();
@@ -68,7 +67,7 @@ private:
 
     DocumentSettings& m_settings;
     uint8_t& m_shown;
-    GraphDocState& m_shared;
+    int32_t& m_placementPending;
     MarkerServices& m_services;
     MarkerMeasurementTable m_table;
     std::array<bool, 9> m_ticks{};

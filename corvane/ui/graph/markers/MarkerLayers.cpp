@@ -16,20 +16,20 @@ ChartSources MarkerLayers::Sources() const
     s[0] = {&m_doc.correctedScan, m_doc.scanDataPresent && m_doc.processedPointCount >= 2};
     for (size_t i = 0; i < kStoreCount; ++i)
         s[i + 1] = {&m_doc.stores[i], ((m_doc.storesHoldingData >> i) & 1u) != 0};
-    s[5] = {&m_doc.networkSimulationSet, m_core.Shared().showSimulationData != 0};
+    s[5] = {&m_doc.networkSimulationSet, m_doc.showSimulationData != 0};
     return s;
 }
 
 MarkerContext MarkerLayers::Context()
 {
-    GraphDocState& shared = m_core.Shared();
-    MarkerContext ctx{m_doc, m_core.State(), shared};
+    MarkerContext ctx{m_doc, m_core.State(), m_doc.markerPlacementPending};
+    ctx.tdrModeOnly = m_doc.tdrModeOnly != 0;
     ctx.sources[0] = {&m_doc.correctedScan,
-                      m_doc.scanDataPresent && shared.showScanData && m_doc.processedPointCount >= 2,
+                      m_doc.scanDataPresent && m_doc.showScanData && m_doc.processedPointCount >= 2,
                       &m_doc.displayArrays};
     for (size_t i = 0; i < kStoreCount; ++i)
         ctx.sources[i + 1] = {&m_doc.stores[i], true, &m_doc.storeDisplayArrays[i]};
-    ctx.sources[5] = {&m_doc.networkSimulationSet, shared.showSimulationData != 0, &m_doc.workDisplayArrays};
+    ctx.sources[5] = {&m_doc.networkSimulationSet, m_doc.showSimulationData != 0, &m_doc.workDisplayArrays};
     ctx.markerUnits = m_units;
     if (m_doc.markerMeasurementsShown)
         ctx.measurements = dynamic_cast<MarkerMeasurementSink*>(m_doc.GetToolWindow(ToolWindowKind::MarkerMeasurement));

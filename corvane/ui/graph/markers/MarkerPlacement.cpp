@@ -173,7 +173,7 @@ private:
         t.values = arraysOf(v, side, t.source)[t.entry];
         if (!t.values)
             return std::nullopt;
-        t.timeAxis = m_ctx.shared.tdrModeOnly || IsTimeDomainType(linked ? axisType : type);
+        t.timeAxis = m_ctx.tdrModeOnly || IsTimeDomainType(linked ? axisType : type);
         // A grid needs two points; never read past the array.
         t.grid.n = std::min(t.set->pointCount, int(t.values->size()));
         if (t.grid.n < 2)
@@ -354,10 +354,10 @@ private:
 
 int PlaceMarkers(MarkerContext& ctx, MarkerPoints& points)
 {
-    if (!ctx.shared.markerPlacementPending)
+    if (!ctx.placementPending)
         return -1;
     Placer(ctx, points).Run();
-    ctx.shared.markerPlacementPending = 0;
+    ctx.placementPending = 0;
     return 1;
 }
 

@@ -7,7 +7,6 @@
 #include "corvane/document/config/DocumentSettings.h"
 #include "corvane/document/records/DisplayQuantities.h"
 #include "corvane/document/records/ScanDataSet.h"
-#include "corvane/ui/graph/core/GraphDocState.h"
 #include "corvane/ui/graph/core/GraphViewState.h"
 #include "corvane/ui/graph/markers/MarkerPoint.h"
 #include "corvane/ui/graph/markers/MarkerServices.h"
@@ -30,7 +29,8 @@ constexpr int kMarkerSourceCount = 6; // scan, stores 1-4, simulation
 struct MarkerContext {
     DocumentSettings& settings; // marker records (Position and TimeAxis written back), settings read
     const GraphViewState& view;
-    GraphDocState& shared;      // markerPlacementPending, tdrModeOnly
+    int32_t& placementPending;  // the document's MarkerPlacementPending
+    bool tdrModeOnly = false;   // the document's TdrModeOnly
     std::array<MarkerSource, kMarkerSourceCount> sources{};
     std::array<int, kMarkerCount> markerUnits{}; // polar read-out units per marker, 0..6
     MarkerMeasurementSink* measurements = nullptr; // the window while it is shown

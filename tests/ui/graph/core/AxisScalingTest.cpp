@@ -44,7 +44,7 @@ TEST_F(AxisScalingTest, AutoscaleWidensOrSnapsAndKeepsLockedAxes)
     core->AutoscaleAxes();
     EXPECT_DOUBLE_EQ(doc->leftAxisTop, 0.0);
     EXPECT_DOUBLE_EQ(doc->leftAxisBottom, -40.0);
-    EXPECT_EQ(shared.markerPlacementPending, 1);
+    EXPECT_EQ(doc->markerPlacementPending, 1);
 
     doc->leftAxisTop = 3.0;
     doc->leftAxisBottom = -7.0;

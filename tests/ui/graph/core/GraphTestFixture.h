@@ -33,7 +33,7 @@ protected:
         context.applicationName = "CorvaneGraphTest";
         context.programFolder = (m_root / "program").string() + "/";
         doc = std::make_unique<CCorvaneDoc>(context);
-        core = std::make_unique<GraphViewCore>(*doc, shared);
+        core = std::make_unique<GraphViewCore>(*doc);
     }
     void TearDown() override
     {
@@ -65,7 +65,6 @@ protected:
             a[size_t(i)] = value(i);
     }
 
-    GraphDocState shared;
     std::unique_ptr<CCorvaneDoc> doc;
     std::unique_ptr<GraphViewCore> core;
 

@@ -154,7 +154,7 @@ TEST_F(RectangularGridTest, DivisionSizeUnitsAndLinearLines)
 
 TEST_F(RectangularGridTest, TdrOnlyWithoutTimeAxisWritesAnEmptyDivisionText)
 {
-    shared.tdrModeOnly = 1;
+    doc->tdrModeOnly = 1;
     doc->tdrEnableFlags = 0;
     core->DrawRectangularGrid(painter, kArea);
     bool empty = false;
@@ -190,7 +190,7 @@ TEST_F(RectangularGridTest, AxisLabelsDecimalsAlignmentAndBlocks)
     EXPECT_TRUE(has("0.0625", 500, 250 + 2 * h, right));
     EXPECT_TRUE(has("/ Div", 500, 250 + 4 * h, right));
     // Label 1's block grows leftwards by its widest text ("0.0625", 7 px a character).
-    EXPECT_EQ(shared.axisLabels[0].hit, (PixelRect{500 - 42, 250, 500, 250 + 5 * h}));
+    EXPECT_EQ(core->State().axisLabels[0].hit, (PixelRect{500 - 42, 250, 500, 250 + 5 * h}));
 
     // No right types: no right texts, and with the graticule off no right-hand ticks.
     for (const Line& l : Lines(painter))

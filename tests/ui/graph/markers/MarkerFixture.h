@@ -22,7 +22,7 @@ protected:
         view.leftTypes[0] = 25;
         view.leftAxisType = 25;
         view.leftScanArrays[0] = &trace;
-        shared.markerPlacementPending = 1;
+        placementPending = 1;
     }
 
     void setTrace(std::vector<double> y)
@@ -45,7 +45,7 @@ protected:
 
     MarkerContext context()
     {
-        MarkerContext ctx{settings, view, shared};
+        MarkerContext ctx{settings, view, placementPending};
         ctx.sources[0] = {&scan, true, &displays};
         return ctx;
     }
@@ -53,14 +53,14 @@ protected:
     const MarkerPoint& place(int i)
     {
         MarkerContext ctx = context();
-        shared.markerPlacementPending = 1;
+        placementPending = 1;
         PlaceMarkers(ctx, points);
         return points[size_t(i)];
     }
 
     DocumentSettings settings;
     GraphViewState view;
-    GraphDocState shared;
+    int32_t placementPending = 0; // the document's MarkerPlacementPending
     ScanDataSet scan;
     std::vector<double> trace;
     MarkerDisplayArrays displays;

@@ -38,7 +38,7 @@ protected:
         settings.markerMeasurementFlags = 0b10010; // markers 2 and 5
         settings.markerMeasurementTypes.SetBit(0);  // Rs
         settings.markerMeasurementTypes.SetBit(6);  // VSWR
-        dialog = std::make_unique<CMarkerMeasurementDialog>(nullptr, settings, shown, shared, services);
+        dialog = std::make_unique<CMarkerMeasurementDialog>(nullptr, settings, shown, placementPending, services);
     }
     QTableWidget* list() const { return dialog->itemAs<QTableWidget>(CMarkerMeasurementDialog::kList); }
     std::vector<std::string> headers() const
@@ -51,7 +51,7 @@ protected:
 
     DocumentSettings settings;
     uint8_t shown = 0;
-    GraphDocState shared;
+    int32_t placementPending = 0;
     Services services;
     std::unique_ptr<CMarkerMeasurementDialog> dialog;
 };
@@ -62,7 +62,7 @@ TEST_F(MeasurementWindowTest, ShowingBuildsColumnsForTheTickedMarkers)
 {
     dialog->show();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(shared.markerPlacementPending, 1);
+    EXPECT_EQ(placementPending, 1);
     EXPECT_EQ(headers(), (std::vector<std::string>{"Parameter", "Marker 2", "Marker 5"}));
     ASSERT_EQ(list()->rowCount(), 3);
     EXPECT_EQ(utf8(list()->item(0, 0)->text()), "Frequency (MHz)");

@@ -15,12 +15,12 @@ TEST_F(PlacementTest, RunsOnlyWhenPendingAndClearsTheRequest)
 {
     marker(0, kTracking, kMaximum);
     MarkerContext ctx = context();
-    shared.markerPlacementPending = 0;
+    placementPending = 0;
     EXPECT_EQ(PlaceMarkers(ctx, points), -1);
     EXPECT_FALSE(points[0].Placed);
-    shared.markerPlacementPending = 1;
+    placementPending = 1;
     EXPECT_EQ(PlaceMarkers(ctx, points), 1);
-    EXPECT_EQ(shared.markerPlacementPending, 0);
+    EXPECT_EQ(placementPending, 0);
     EXPECT_TRUE(points[0].Placed);
     // Tracking markers write their placed position back into the record.
     EXPECT_DOUBLE_EQ(settings.markers[0].frequency, 6e6);
@@ -234,7 +234,7 @@ TEST_F(PlacementTest, SetsWithoutPointsOrValidityPlaceNothing)
     // A scan the first pass may not use (no data, not shown) places nothing either.
     MarkerContext ctx = context();
     ctx.sources[0].usable = false;
-    shared.markerPlacementPending = 1;
+    placementPending = 1;
     PlaceMarkers(ctx, points);
     EXPECT_FALSE(points[0].Placed);
 }
@@ -264,7 +264,7 @@ TEST_F(PlacementTest, PolarMarkersTakeBothComponents)
     // "Rs, Xs" at rho = 0.9 at 45 degrees on 50 ohms: Z = 50 (1 + rho) / (1 - rho).
     MarkerContext ctx = context();
     ctx.markerUnits[0] = 1;
-    shared.markerPlacementPending = 1;
+    placementPending = 1;
     PlaceMarkers(ctx, points);
     const Complex rho = std::polar(0.9, M_PI / 4);
     const Complex z = 50.0 * (1.0 + rho) / (1.0 - rho);

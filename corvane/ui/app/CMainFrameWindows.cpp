@@ -1,0 +1,154 @@
+// The main frame's side of the document's windows port: the main window's show state, repaints of the
+// right-pane views, the clipboard and the modeless tool windows the document asks for.
+
+#include "corvane/ui/app/CMainFrame.h"
+
+#include "corvane/document/CCorvaneDoc.h"
+#include "corvane/ui/graph/CCorvaneView.h"
+#include "corvane/ui/graph/DocumentMarkerServices.h"
+#include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
+#include "platform/base/Log.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+namespace corvane {
+
+namespace {
+
+// Windows show commands by value.
+enum ShowCommand : int {
+    kShowHide = 0,
+    kShowNormal = 1,
+    kShowMinimised = 2,
+    kShowMaximised = 3,
+    kShowNoActivate = 4,
+    kShow = 5,
+    kMinimise = 6,
+    kShowMinimisedNoActivate = 7,
+    kShowNotActive = 8,
+    kRestore = 9,
+};
+
+const char* windowName(DocumentWindowsPort::Window window)
+{
+    switch (window) {
+    case DocumentWindowsPort::Window::NetworkSimulation: return "network simulation window";
+    case DocumentWindowsPort::Window::MarkerMeasurement: return "marker measurements window";
+    case DocumentWindowsPort::Window::AverageControl: return "averaging control window";
+    }
+    return "window";
+}
+
+} // namespace
+
+void CMainFrame::ShowMainWindow(int showCommand)
+{
+    switch (showCommand) {
+    case kShowHide: hide(); break;
+    case kShowMinimised:
+    case kMinimise:
+    case kShowMinimisedNoActivate: showMinimized(); break;
+    case kShowMaximised: showMaximized(); break;
+    case kShowNormal:
+    case kRestore:
+    case kShowDefault: showNormal(); break;
+    case kShowNoActivate:
+    case kShow:
+    case kShowNotActive:
+    default: show(); break;
+    }
+}
+
+QWidget* CMainFrame::viewPane(View view) const
+{
+    const RightView shown = view == View::Graph ? RightView::Graph : view == View::Report ? RightView::Report
+                                                                                          : RightView::EqCct;
+    return m_rightView == shown ? m_rightPane : nullptr;
+}
+
+// The graph renders its picture from the document now; the other views repaint their widgets.
+bool CMainFrame::RepaintView(View view)
+{
+    QWidget* pane = viewPane(view);
+    if (!pane)
+        return false;
+    if (auto* graph = dynamic_cast<CCorvaneView*>(pane))
+        graph->RenderNow();
+    pane->repaint();
+    return true;
+}
+
+void CMainFrame::UpdateAllViews()
+{
+    if (auto* graph = dynamic_cast<CCorvaneView*>(m_rightPane))
+        graph->Invalidate();
+    else if (m_rightPane)
+        m_rightPane->update();
+    if (m_treePane)
+        m_treePane->update();
+}
+
+// The format "CSV" is the MIME type text/csv here.
+bool CMainFrame::CopyText(const std::string& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    auto* data = new QMimeData;
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    data->setData(QStringLiteral("text/csv"), bytes);
+    data->setText(QString::fromUtf8(bytes));
+    clipboard->setMimeData(data);
+    return true;
+}
+
+// The graph's picture starts white; a widget's grab shows what it paints over its own background.
+bool CMainFrame::CopyViewPicture(View view)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QWidget* pane = viewPane(view);
+    if (!clipboard || !pane)
+        return false;
+    QImage picture;
+    if (auto* graph = dynamic_cast<CCorvaneView*>(pane))
+        picture = graph->RenderNow();
+    else
+        picture = pane->grab().toImage();
+    clipboard->setImage(picture);
+    return true;
+}
+
+bool CMainFrame::CreateWindow(Window window)
+{
+    if (window == Window::MarkerMeasurement) {
+        if (!m_markerMeasurements) {
+            if (!m_markerServices)
+                m_markerServices = std::make_unique<DocumentMarkerServices>(m_doc);
+            m_markerMeasurements = new CMarkerMeasurementDialog(this, m_doc, m_doc.markerMeasurementsShown,
+                                                                m_doc.markerPlacementPending, *m_markerServices);
+            m_doc.RegisterToolWindow(ToolWindowKind::MarkerMeasurement, m_markerMeasurements.data());
+        }
+        return true;
+    }
+    if (m_reportedWindows.insert(window).second)
+        logMessage("ui", "the %s is not available in this build", windowName(window));
+    return false;
+}
+
+void CMainFrame::ShowWindow(Window window, bool restore)
+{
+    QWidget* w = window == Window::MarkerMeasurement ? m_markerMeasurements.data() : nullptr;
+    if (!w)
+        return;
+    if (restore) {
+        w->showNormal();
+        w->raise();
+    } else {
+        w->showMinimized();
+    }
+}
+
+} // namespace corvane
