@@ -11,7 +11,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
 
 namespace corvane {
@@ -105,19 +104,19 @@ bool CMainFrame::CopyText(const std::string& text)
     return true;
 }
 
-// The graph's picture starts white; a widget's grab shows what it paints over its own background.
+// The graph lays out its own picture (with the print notes when the document asks); the other views
+// are grabbed as they paint.
 bool CMainFrame::CopyViewPicture(View view)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
     QWidget* pane = viewPane(view);
-    if (!clipboard || !pane)
+    if (!pane)
         return false;
-    QImage picture;
     if (auto* graph = dynamic_cast<CCorvaneView*>(pane))
-        picture = graph->RenderNow();
-    else
-        picture = pane->grab().toImage();
-    clipboard->setImage(picture);
+        return graph->CopyToClipboard();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setImage(pane->grab().toImage());
     return true;
 }
 
