@@ -21,6 +21,14 @@ public:
     virtual bool read(uint32_t address, uint8_t* value) = 0;
     // Whether the port device of that name ("LPT1", "parport0") opens now; it is closed again.
     virtual bool probe(const std::string& name) = 0;
+    // Nanoseconds on the clock that times the port's signals: the host's steady clock for real
+    // ports (the default); virtual time for a simulated one, which moves on with each access and
+    // each reading of the clock, so that its timing does not depend on the host's speed.
+    virtual uint64_t clockNs();
+    // The caller waits for clockNs to move on. True when the back end has let time pass itself (a
+    // simulated port's virtual time); false, the default, when the caller should give the host's
+    // other threads their turn instead.
+    virtual bool pause() { return false; }
 };
 
 // The index N of /dev/parportN that a port name means: "LPT1".."LPT8" (any case) give 0..7,

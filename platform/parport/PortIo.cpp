@@ -5,13 +5,18 @@
 #include "sim/parport/SimPrinterPortVna.h"
 
 #include <cctype>
+#include <chrono>
+#include <dlfcn.h>
 #include <mutex>
+#include <thread>
 
 namespace corvane::parport {
 
 namespace {
 
 std::mutex g_mutex;
+// An object of this library, whose address dladdr maps to the library's file.
+const char g_locator = 0;
 std::unique_ptr<PortBackend> g_backend;
 int g_users = 0;
 
@@ -62,6 +67,13 @@ int PortIndexForName(const std::string& name)
     return -1;
 }
 
+uint64_t PortBackend::clockNs()
+{
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
 bool PortOpen(std::string* error)
 {
     std::lock_guard lock(g_mutex);
@@ -94,6 +106,32 @@ bool PortProbe(const std::string& name)
 {
     std::lock_guard lock(g_mutex);
     return backend().probe(name);
+}
+
+uint64_t PortClockNs()
+{
+    std::lock_guard lock(g_mutex);
+    return backend().clockNs();
+}
+
+void PortPause()
+{
+    {
+        std::lock_guard lock(g_mutex);
+        if (backend().pause())
+            return;
+    }
+    std::this_thread::yield();
+}
+
+std::string PortLayerFolder()
+{
+    Dl_info info{};
+    if (dladdr(&g_locator, &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    const std::string file = info.dli_fname;
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
 void SetPortBackend(std::unique_ptr<PortBackend> replacement)

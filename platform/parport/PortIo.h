@@ -22,6 +22,15 @@ bool PortWrite(uint32_t address, uint8_t value);
 // *value is 0xFF (the floating bus) when nothing answers.
 bool PortRead(uint32_t address, uint8_t* value);
 bool PortProbe(const std::string& name);
+// The back end's clock (PortBackend::clockNs): what times every wait on the port's signals.
+uint64_t PortClockNs();
+// One step of a wait on that clock: virtual time passes on a simulated port, the calling thread
+// yields on a real one.
+void PortPause();
+
+// The folder, with its final slash, of the shared library that holds the port layer; empty when it
+// is not known. The InpOut32 entry points (libinpout32.so) are built and installed beside it.
+std::string PortLayerFolder();
 
 // Replaces the back end (a fault-injecting one in tests); null returns to the choice above.
 void SetPortBackend(std::unique_ptr<PortBackend> backend);

@@ -49,4 +49,20 @@ bool SimPortBackend::read(uint32_t address, uint8_t* value)
 
 bool SimPortBackend::probe(const std::string& name) { return PortIndexForName(name) == 0 && sim::PluggedPrinterPortVna(); }
 
+uint64_t SimPortBackend::clockNs()
+{
+    if (const auto vna = sim::PluggedPrinterPortVna())
+        return vna->clockNs();
+    return PortBackend::clockNs();
+}
+
+bool SimPortBackend::pause()
+{
+    const auto vna = sim::PluggedPrinterPortVna();
+    if (!vna)
+        return false;
+    vna->pause();
+    return true;
+}
+
 } // namespace corvane::parport

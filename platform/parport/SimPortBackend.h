@@ -15,6 +15,10 @@ public:
     bool read(uint32_t address, uint8_t* value) override;
     // The simulated PC has one printer port, LPT1 (parport0), present while a VNA is plugged in.
     bool probe(const std::string& name) override;
+    // The plugged VNA's virtual time; the steady clock while none is plugged.
+    uint64_t clockNs() override;
+    // Lets the plugged VNA's virtual time pass (SimPrinterPortVna::pause); false while none is.
+    bool pause() override;
 };
 
 } // namespace corvane::parport

@@ -31,7 +31,7 @@ bool g_environmentRead = false;
 } // namespace
 
 SimPrinterPortVna::SimPrinterPortVna(const SimDescription& d)
-    : m_origin(std::chrono::steady_clock::now()), m_dds{Dds40(kDdsClockHz), Dds40(kDdsClockHz)}
+    : m_dds{Dds40(kDdsClockHz), Dds40(kDdsClockHz)}
 {
     m_frontEnd.setDevice(d.device);
     if (d.errors)
@@ -49,10 +49,23 @@ SimPrinterPortVna::SimPrinterPortVna(const SimDescription& d)
     }
 }
 
-uint64_t SimPrinterPortVna::nowNs() const
+uint64_t SimPrinterPortVna::accessNs()
 {
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_origin)
-                        .count());
+    m_timeNs += kBusAccessNs;
+    return m_timeNs;
+}
+
+void SimPrinterPortVna::pause()
+{
+    std::lock_guard lock(m_mutex);
+    m_timeNs += kPauseNs;
+}
+
+uint64_t SimPrinterPortVna::clockNs()
+{
+    std::lock_guard lock(m_mutex);
+    m_timeNs += kClockReadNs;
+    return m_timeNs;
 }
 
 void SimPrinterPortVna::drivePins(uint64_t t)
@@ -71,10 +84,13 @@ void SimPrinterPortVna::drivePins(uint64_t t)
 void SimPrinterPortVna::writeRegister(int offset, uint8_t value)
 {
     std::lock_guard lock(m_mutex);
+    if (offset < kData || offset > kControl)
+        return;
+    const uint64_t t = accessNs();
     if (offset == kData) {
         m_data = value;
         ++m_dataWrites;
-        drivePins(nowNs());
+        drivePins(t);
     } else if (offset == kControl) {
         m_control = value;
         ++m_controlWrites;
@@ -84,12 +100,14 @@ void SimPrinterPortVna::writeRegister(int offset, uint8_t value)
 uint8_t SimPrinterPortVna::readRegister(int offset)
 {
     std::lock_guard lock(m_mutex);
+    if (offset < kData || offset > kControl)
+        return 0xFF;
+    const uint64_t t = accessNs();
     switch (offset) {
     case kData:
         return m_data;
     case kStatus: {
         ++m_statusReads;
-        const uint64_t t = nowNs();
         const bool out1 = m_adc[0].serialOut(t);
         const bool out2 = m_adc[1].serialOut(t);
         return uint8_t(kUnwiredStatus | (out1 ? kAdc1Out : 0) | (out2 ? 0 : kAdc2OutInverted));

@@ -1,7 +1,10 @@
 #pragma once
 // A Brek VNA wired to a PC printer port, simulated: the data, status and control registers of the
 // port drive the two DDS models, the two LTC2440 models and the RF front end with its device under
-// test. Thread-safe (one lock around the models); the process's instance is shared by the port
+// test. The models run on virtual time, which starts at 0 when the board is made and moves on by a
+// fixed bus time at each register access, by a fixed step at each reading of the clock
+// (clockNs) and at each pause of a waiting caller (pause), never with the host's clock: the same accesses give the same signals however fast the
+// host runs them. Thread-safe (one lock around the models); the process's instance is shared by the port
 // layer's simulated back end and the tests.
 
 #include "sim/board/SimulatedBoard.h"
@@ -9,7 +12,6 @@
 #include "sim/rf/Ltc2440.h"
 #include "sim/rf/VnaFrontEnd.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,13 @@ public:
     static constexpr uint32_t kBaseAddress = 0x378;
     static constexpr double kDdsClockHz = SimulatedBoard::kDdsClockHz;
     static constexpr uint64_t kNoiseSeed = 1;
+    // Virtual time taken by one register access (an ISA bus cycle to the printer port).
+    static constexpr uint64_t kBusAccessNs = 1000;
+    // Virtual time taken by one reading of the clock, with the caller's spin up to the next one: a
+    // program that waits by reading the clock sees time pass.
+    static constexpr uint64_t kClockReadNs = 1000;
+    // Virtual time that passes while a waiting caller pauses (pause) between two polls.
+    static constexpr uint64_t kPauseNs = 10000;
 
     // Register offsets from the base address.
     enum Register : int { kData = 0, kStatus = 1, kControl = 2 };
@@ -32,6 +41,10 @@ public:
     // Register access as the port sees it; offsets other than 0-2 are not decoded (reads 0xFF).
     void writeRegister(int offset, uint8_t value);
     uint8_t readRegister(int offset);
+    // The virtual time after one reading of the clock (kClockReadNs later than before).
+    uint64_t clockNs();
+    // A waiting caller's pause: kPauseNs of virtual time pass, at once in host time.
+    void pause();
 
     // --- circuit state for tests (copies, taken under the lock) ---
     void setDevice(const DeviceUnderTest& device);
@@ -51,11 +64,12 @@ public:
     std::string checkerReport() const;
 
 private:
-    uint64_t nowNs() const;
+    // With m_mutex held: one register access's bus time passes; the time at its end.
+    uint64_t accessNs();
     void drivePins(uint64_t timeNs);
 
     mutable std::mutex m_mutex;
-    std::chrono::steady_clock::time_point m_origin;
+    uint64_t m_timeNs = 0;
     Dds40 m_dds[2];
     Ltc2440 m_adc[2];
     VnaFrontEnd m_frontEnd;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <dlfcn.h>
 #include <thread>
+#include <vector>
 
 namespace corvane {
 
@@ -41,6 +42,8 @@ constexpr int kResetClocks = 40;
 constexpr int kAdcWordBits = 32;
 // Clocks that load the 5-bit speed word when a conversion is restarted (AdcStart).
 constexpr int kSpeedClocks = 7;
+// parport::PortClockNs counts nanoseconds.
+constexpr uint32_t kPortClockTicksPerMicrosecond = 1000;
 
 struct Selector {
     uint32_t chipSelects = 0;
@@ -68,11 +71,29 @@ bool selectorBits(int selector, Selector* out)
 // Bit `n` (0-based) of the speed word as it is clocked in after bit 4: bits 3, 2, 1, 0, then zeros.
 uint32_t speedBitAfter(uint32_t speedWord, int n) { return n < 4 ? (speedWord >> (3 - n)) & 1u : 0u; }
 
+// Where a library of that name is looked for: the plug-in paths, then each bare file name in the
+// port layer's folder, where the InpOut32 library is built. A bare name alone is searched on the
+// calling module's run path, and under a sanitizer that intercepts dlopen the caller is the
+// sanitizer's runtime, not this program.
+std::vector<std::string> libraryPaths(const std::string& name)
+{
+    std::vector<std::string> paths = PluginDevice::CandidatePaths(name);
+    const std::string folder = parport::PortLayerFolder();
+    if (folder.empty())
+        return paths;
+    const size_t byName = paths.size();
+    for (size_t i = 0; i < byName; ++i)
+        if (paths[i].find('/') == std::string::npos)
+            paths.push_back(folder + paths[i]);
+    return paths;
+}
+
 void* openLibrary(const std::string& name)
 {
     // The module of that name when the process has it already, else loaded by name.
+    const std::vector<std::string> paths = libraryPaths(name);
     for (int flags : {RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD, RTLD_NOW | RTLD_LOCAL})
-        for (const std::string& path : PluginDevice::CandidatePaths(name))
+        for (const std::string& path : paths)
             if (void* module = dlopen(path.c_str(), flags))
                 return module;
     return nullptr;
@@ -173,21 +194,19 @@ int CParallelPort::SetAdcSpeed(int speed, int selector)
 
 uint32_t CParallelPort::MicroSeconds()
 {
-    using Clock = std::chrono::steady_clock;
-    if (m_ticksPerMicrosecond == 0) {
-        const int64_t frequency = int64_t(Clock::period::den / Clock::period::num);
-        m_ticksPerMicrosecond = uint32_t(frequency / 1000000);
-        if (m_ticksPerMicrosecond == 0)
-            m_ticksPerMicrosecond = 1;
-    }
-    return uint32_t(int64_t(Clock::now().time_since_epoch().count()) / int64_t(m_ticksPerMicrosecond));
+    // The port layer's clock counts nanoseconds: the host's steady clock on a real port, the
+    // simulated board's virtual time on the simulated one, so that every wait and time-out of the
+    // link is measured in the time of the signals it waits for.
+    if (m_ticksPerMicrosecond == 0)
+        m_ticksPerMicrosecond = kPortClockTicksPerMicrosecond;
+    return uint32_t(parport::PortClockNs() / m_ticksPerMicrosecond);
 }
 
-void CParallelPort::waitSince(uint32_t stamp, uint32_t intervalUs)
+void CParallelPort::WaitSince(uint32_t stamp, uint32_t intervalUs)
 {
     // Bounded by the interval itself: the unsigned difference grows until it reaches it.
     while (uint32_t(MicroSeconds() - stamp) < intervalUs)
-        std::this_thread::yield();
+        parport::PortPause();
 }
 
 int CParallelPort::LoadDdsWords(uint32_t word1, int phase1, bool powerDown1, uint32_t word2, int phase2,
@@ -268,7 +287,7 @@ int CParallelPort::pollReady(uint32_t timeoutUs, int readyBits)
         if (uint32_t(MicroSeconds() - start) > timeoutUs)
             result = kTimedOut;
         else
-            std::this_thread::yield();
+            parport::PortPause();
     }
 }
 
@@ -371,7 +390,7 @@ int CParallelPort::AdcRead(uint32_t timeoutUs, uint32_t* first, int* bitCount, u
     if (selector == 3 && second != nullptr)
         *second = word2;
     if (intervalUs != 0)
-        waitSince(startStamp, intervalUs);
+        WaitSince(startStamp, intervalUs);
     if (output.kind == StampOutput::kHold)
         return kOk;
     // The 32nd falling SCK edge starts the next conversion.
@@ -392,7 +411,7 @@ int CParallelPort::AdcSelect(uint32_t stamp, uint32_t intervalUs, uint32_t* newS
     if (!selectorBits(selector, &s))
         return kBadSelector;
     if (intervalUs != 0)
-        waitSince(stamp, intervalUs);
+        WaitSince(stamp, intervalUs);
     m_dataLatch &= ~(s.chipSelects | kAdcClock);
     writeData(m_dataLatch);
     if (newStamp != nullptr)

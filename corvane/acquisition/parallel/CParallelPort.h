@@ -48,7 +48,8 @@ public:
     bool SetPort(const std::string& name, int address);
     // Speed word (5 bits) for ADC 1 (selector 0 or 1), 2, or both (3); -1 for another selector.
     int SetAdcSpeed(int speed, int selector);
-    // 32-bit microsecond time; differences are taken as unsigned 32-bit.
+    // 32-bit microsecond time on the port layer's clock (the simulated board's virtual time when
+    // the port is simulated); differences are taken as unsigned 32-bit.
     uint32_t MicroSeconds();
 
     // One 40-bit serial load of both DDS, least significant bit first: 32 frequency bits, then a
@@ -72,6 +73,8 @@ public:
     // After `intervalUs` from `stamp`: the falling SCK edge with chip select low that starts the
     // held conversion. 0; 4 bad selector; -1 no port.
     int AdcSelect(uint32_t stamp, uint32_t intervalUs, uint32_t* newStamp, int selector);
+    // Returns once `intervalUs` has passed on MicroSeconds since `stamp`.
+    void WaitSince(uint32_t stamp, uint32_t intervalUs);
     // Attenuator lines (control bits 1-3) from a value 0-7.
     int SetControlLines(int value);
     // Switch line (control bit 0, inverted) from bit 0 of `value`.
@@ -91,7 +94,6 @@ private:
     void writeData(uint32_t value) { writePort(m_baseAddress, value); }
     void pulse(uint32_t bit);
     int statusValue();
-    void waitSince(uint32_t stamp, uint32_t intervalUs);
     // Selects, presents speed-word bit 4 and polls; leaves chip select low.
     int selectAndWait(uint32_t timeoutUs, int selector, uint32_t speedWord);
     int pollReady(uint32_t timeoutUs, int readyBits);

@@ -93,9 +93,7 @@ void ParallelSweep::advanceStart()
 
 void ParallelSweep::waitTable()
 {
-    const uint32_t wait = kWaitTable[m_speedCode & 0xF];
-    while (uint32_t(m_port->MicroSeconds() - m_stamp) < wait)
-        std::this_thread::yield();
+    m_port->WaitSince(m_stamp, kWaitTable[m_speedCode & 0xF]);
 }
 
 void ParallelSweep::addConverted(uint32_t word, int64_t* sum)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -18,6 +19,21 @@ namespace {
 
 constexpr uint32_t kStartId = 32771, kPointId = 32772, kEndId = 32773;
 constexpr double kClock = sim::SimPrinterPortVna::kDdsClockHz;
+
+// A notification queue that first runs a hook in the posting thread: a fault armed there lands at
+// a known place in the sweep, however fast the sweep runs beside the test thread.
+class HookedQueue : public NotificationQueue {
+public:
+    void post(int id) override
+    {
+        if (onPost)
+            onPost(id);
+        NotificationQueue::post(id);
+    }
+
+    // Set while no sweep thread runs.
+    std::function<void(int id)> onPost;
+};
 
 class ParallelSweep : public OnPrinterPort {
 protected:
@@ -81,7 +97,7 @@ protected:
     int count(int id) const { return int(std::count(posted.begin(), posted.end(), id)); }
 
     ScanRequest request;
-    NotificationQueue ids;
+    HookedQueue ids;
     std::vector<int> posted;
     std::vector<Complex> first, second;
     std::future<int> done;
@@ -201,7 +217,7 @@ TEST_F(ParallelSweep, PortFaultsEndTheRunWithTheirStatus)
 {
     struct Case {
         const char* what;
-        bool goneMidScan; // the port goes once the first point is in
+        bool goneMidScan; // the port goes in the first wait on it once the first point is in
         bool stuckAtStart;
         ScanStatus status;
     } cases[] = {
@@ -213,12 +229,17 @@ TEST_F(ParallelSweep, PortFaultsEndTheRunWithTheirStatus)
         prepare("load", 50);
         if (c.stuckAtStart)
             vna->setAdcStuckBusy(1, true);
+        if (c.goneMidScan)
+            ids.onPost = [this](int id) {
+                if (id == int(kPointId))
+                    fault->goneAtNextPause();
+            };
         start();
         if (c.goneMidScan) {
             EXPECT_TRUE(ids.pumpUntil(kPointId, std::chrono::seconds(20), [&](int id) { posted.push_back(id); }));
-            fault->goneAfter(0);
         }
         finish();
+        ids.onPost = nullptr;
         EXPECT_EQ(request.status.load(), c.status);
         EXPECT_LT(count(kPointId), 51);
         EXPECT_EQ(count(kEndId), 1);

@@ -14,6 +14,13 @@ bool FaultPortBackend::count()
     return true;
 }
 
+bool FaultPortBackend::pause()
+{
+    if (m_goneAtPause.exchange(false))
+        m_remaining = 0;
+    return m_inner->pause();
+}
+
 bool FaultPortBackend::write(uint32_t address, uint8_t value)
 {
     if (!count())
