@@ -1,7 +1,7 @@
 #include "corvane/document/calibration/ReferenceFile.h"
 
 #include "corvane/document/calibration/CalibrationMessages.h"
-#include "corvane/document/calibration/ProfileText.h"
+#include "platform/profile/IniFile.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Cfmt.h"
 
@@ -48,11 +48,11 @@ bool isZ0(const ReferenceRow& row)
 
 bool ApplyReferenceText(std::string_view text, StandardModels& models, bool loadZ0)
 {
-    ProfileText profile(text);
+    const IniFile profile = IniFile::Parse(text);
     for (const ReferenceRow& row : kRows) {
         if (!row.read)
             continue;
-        std::optional<std::string> value = profile.value(row.section, row.key);
+        std::optional<std::string> value = profile.Get(row.section, row.key);
         if (value && value->size() >= kMaxValueLength)
             return false;
         if (isZ0(row)) {
@@ -78,10 +78,10 @@ void CheckReferenceRanges(StandardModels& models)
 
 std::string ReferenceText(const StandardModels& models, std::string_view existing)
 {
-    ProfileText profile(existing);
+    IniFile profile = IniFile::Parse(existing);
     for (const ReferenceRow& row : kRows)
-        profile.setValue(row.section, row.key, cfmt("%f", models.*row.field));
-    return profile.text();
+        profile.WriteString(row.section, row.key, cfmt("%f", models.*row.field));
+    return profile.Serialize();
 }
 
 ReferenceFileResult LoadReferenceFile(const std::string& fileName, StandardModels& models,

@@ -1,6 +1,6 @@
 #include "corvane/document/calibration/ReferenceFile.h"
 
-#include "corvane/document/calibration/ProfileText.h"
+#include "platform/profile/IniFile.h"
 #include "platform/base/AtomicFile.h"
 
 #include <gtest/gtest.h>
@@ -119,16 +119,16 @@ TEST(ReferenceFile, OverlongValueStopsTheLoad)
     EXPECT_EQ(SaveReferenceFile("/nonexistent/x.Corvane.ref", m).messageId, 350);
 }
 
-TEST(ProfileText, UpdatesKeepOtherLinesAndFollowProfileRules)
+TEST(ReferenceFileText, UpdatesKeepOtherLinesAndFollowProfileRules)
 {
-    ProfileText p("[A]\r\nk=1\r\nk=2\r\n\r\n[B]\nother = \"q\" \r\n");
-    EXPECT_EQ(p.value("a", "K"), "1");
-    EXPECT_EQ(p.value("B", "other"), "q");
-    EXPECT_FALSE(p.value("C", "k"));
-    p.setValue("A", "new", "3");
-    p.setValue("B", "OTHER", "4");
-    p.setValue("C", "z", "5");
-    EXPECT_EQ(p.text(), "[A]\r\nk=1\r\nk=2\r\nnew=3\r\n\r\n[B]\r\nOTHER=4\r\n[C]\r\nz=5\r\n");
+    IniFile p = IniFile::Parse("[A]\r\nk=1\r\nk=2\r\n\r\n[B]\nother = \"q\" \r\n");
+    EXPECT_EQ(p.Get("a", "K"), "1");
+    EXPECT_EQ(p.Get("B", "other"), "q");
+    EXPECT_FALSE(p.Get("C", "k"));
+    p.WriteString("A", "new", "3");
+    p.WriteString("B", "OTHER", "4");
+    p.WriteString("C", "z", "5");
+    EXPECT_EQ(p.Serialize(), "[A]\r\nk=1\r\nk=2\r\nnew=3\r\n\r\n[B]\r\nOTHER=4\r\n[C]\r\nz=5\r\n");
 }
 
 } // namespace
