@@ -16,6 +16,7 @@
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/tree/CLeftView.h"
 #include "corvane/ui/tree/DocumentTreeLink.h"
+#include "corvane/ui/views/CCorvaneReportView.h"
 #include "platform/base/Log.h"
 #include "platform/portwake/Portwake.h"
 
@@ -167,6 +168,8 @@ PaneViews CCorvaneApp::realViews(PaneViews views)
         views.tree = [this](CCorvaneDoc& doc, QWidget* parent) { return new CLeftView(doc, *m_treeLink, parent); };
     if (!views.graph)
         views.graph = [](CCorvaneDoc& doc, QWidget* parent) { return new CCorvaneView(doc, parent); };
+    if (!views.report)
+        views.report = [](CCorvaneDoc& doc, QWidget* parent) { return new CCorvaneReportView(doc, parent); };
     return views;
 }
 

@@ -33,7 +33,7 @@ public:
     struct Options {
         // Operations of the document the frame and automation call; empty: the document's own.
         std::unique_ptr<DocumentOperations> operations;
-        // A maker left empty gives the real view: the settings tree, the graph view.
+        // A maker left empty gives the real view: the settings tree, the graph view, the report view.
         PaneViews views;
         bool showSplash = true;
         bool exportAutomation = true; // on the session bus

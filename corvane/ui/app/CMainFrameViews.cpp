@@ -7,7 +7,9 @@
 #include "corvane/document/UiServices.h"
 #include "corvane/document/automation/DocumentOperations.h"
 
+#include <QApplication>
 #include <QSplitter>
+#include <utility>
 
 namespace corvane {
 
@@ -32,15 +34,17 @@ QWidget* BlankPane(QWidget* parent)
 }
 
 // The old view goes first (it unregisters from the document); the new one takes three quarters of
-// the client width.
+// the client width. A view takes the focus on a click or F6, so that it becomes the active view of the
+// command route; a new view inherits the focus of the one it replaces.
 void CMainFrame::replaceRightPane(RightView view)
 {
     const int width = centralWidget() ? centralWidget()->width() : this->width();
-    if (m_rightPane) {
-        if (auto* t = dynamic_cast<CommandTarget*>(m_rightPane))
+    const QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = m_rightPane && focus && (focus == m_rightPane || m_rightPane->isAncestorOf(focus));
+    if (QWidget* old = std::exchange(m_rightPane, nullptr)) {
+        if (auto* t = dynamic_cast<CommandTarget*>(old))
             m_router.removeTarget(t);
-        delete m_rightPane;
-        m_rightPane = nullptr;
+        delete old; // may move the focus, which must not find the old view as the right pane
     }
     m_doc.ClearViewCaches();
     const ViewMaker& maker = view == RightView::Graph    ? m_setup.views.graph
@@ -48,7 +52,11 @@ void CMainFrame::replaceRightPane(RightView view)
                                                          : m_setup.views.eqCct;
     QWidget* next = maker ? maker(m_doc, m_splitter) : nullptr;
     m_rightPane = next ? next : BlankPane(m_splitter);
+    if (m_rightPane->focusPolicy() == Qt::NoFocus)
+        m_rightPane->setFocusPolicy(Qt::StrongFocus);
     m_splitter->insertWidget(1, m_rightPane);
+    if (hadFocus)
+        m_rightPane->setFocus(Qt::OtherFocusReason);
     const int right = width * 3 / 4;
     m_splitter->setSizes({width - right, right});
     m_rightView = view;

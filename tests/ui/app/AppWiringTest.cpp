@@ -1,0 +1,88 @@
+// The running program's wiring: the views of the right pane on the command route, the dialogs the
+// document's UI services run, and the files named on the command line.
+
+#include "corvane/document/CCorvaneDoc.h"
+#include "corvane/ui/app/CCorvaneApp.h"
+#include "corvane/ui/app/CMainFrame.h"
+#include "corvane/ui/base/ActionSet.h"
+#include "corvane/ui/graph/CCorvaneView.h"
+#include "corvane/ui/views/CCorvaneReportView.h"
+#include "tests/ui/QtTestSupport.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvane::test {
+namespace {
+
+constexpr int kContextZoomIn = 33001; // the graph view's own command
+constexpr int kZoomInKey = 33003;     // Ctrl+=: the document hands it to the graph view
+constexpr int kNextPane = 57680;
+constexpr int kRectangular = 32985;
+constexpr int kReport = 32988;
+
+class AppWiring : public ::testing::Test {
+protected:
+    void start(const std::vector<std::string>& args = {})
+    {
+        qtApp();
+        CCorvaneApp::Options options;
+        options.showSplash = false;
+        options.exportAutomation = false;
+        app = std::make_unique<CCorvaneApp>(std::move(options));
+        ASSERT_TRUE(app->InitInstance(args, xdg.root + "/corvane"));
+        frame = app->mainFrame();
+        doc = app->document();
+        QCoreApplication::processEvents();
+    }
+    CommandTarget* activeView() { return app->router().target(CommandRouter::ActiveView); }
+
+    TempXdg xdg;
+    std::unique_ptr<CCorvaneApp> app;
+    CMainFrame* frame = nullptr;
+    CCorvaneDoc* doc = nullptr;
+};
+
+TEST_F(AppWiring, TheShownViewIsTheActiveViewOfTheCommandRoute)
+{
+    start();
+    auto* graph = dynamic_cast<CCorvaneView*>(frame->rightPane());
+    ASSERT_NE(graph, nullptr);
+
+    frame->treePane()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_NE(activeView(), static_cast<CommandTarget*>(graph)) << "the tree is active while it has the focus";
+    frame->OnCommand(kNextPane);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(activeView(), static_cast<CommandTarget*>(graph));
+
+    // The view's command through the route, the accelerator through the frame's action.
+    doc->zoomLevel = 1.0;
+    EXPECT_TRUE(app->router().routeCommand(kContextZoomIn));
+    EXPECT_DOUBLE_EQ(doc->zoomLevel, 1.2);
+    frame->actions().find(kZoomInKey)->trigger();
+    EXPECT_DOUBLE_EQ(doc->zoomLevel, 1.2 * 1.2);
+
+    // The report view replaces the graph on the route, and the graph comes back in its place.
+    frame->OnCommand(kReport);
+    QCoreApplication::processEvents();
+    auto* report = dynamic_cast<CCorvaneReportView*>(frame->rightPane());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(activeView(), static_cast<CommandTarget*>(report));
+    EXPECT_FALSE(app->router().routeCommand(kContextZoomIn));
+    EXPECT_DOUBLE_EQ(doc->zoomLevel, 1.2 * 1.2);
+    frame->OnCommand(kRectangular);
+    QCoreApplication::processEvents();
+    graph = dynamic_cast<CCorvaneView*>(frame->rightPane());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(activeView(), static_cast<CommandTarget*>(graph));
+    EXPECT_TRUE(app->router().routeCommand(kContextZoomIn));
+    EXPECT_DOUBLE_EQ(doc->zoomLevel, 1.2 * 1.2 * 1.2);
+}
+
+} // namespace
+} // namespace corvane::test
