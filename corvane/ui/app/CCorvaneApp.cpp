@@ -13,6 +13,7 @@
 #include "corvane/ui/base/QtNotificationSink.h"
 #include "corvane/ui/base/QtUiServices.h"
 #include "corvane/ui/calibration/QtCalibrationDialogs.h"
+#include "corvane/ui/dialogs/CMarkersDialog.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/tree/CLeftView.h"
 #include "corvane/ui/tree/DocumentTreeLink.h"
@@ -126,6 +127,11 @@ bool CCorvaneApp::processRegistration(bool registrationRun)
 void CCorvaneApp::createDocumentAndFrame()
 {
     m_ui = std::make_unique<QtUiServices>();
+    m_ui->setMarkersDialogRunner([this](QWidget* parent) {
+        CMarkersDialog dialog(*m_doc);
+        dialog.setParent(parent, dialog.windowFlags());
+        return dialog.exec();
+    });
     m_sink = std::make_unique<QtNotificationSink>(m_router);
     ApplicationContext context;
     context.applicationName = m_applicationName;

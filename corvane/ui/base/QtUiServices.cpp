@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -134,13 +135,17 @@ ProceedAnywayAnswer QtUiServices::ProceedAnyway(int messageId)
     return {box.clickedButton() == proceed, ignore->isChecked()};
 }
 
-// The markers and options dialogs come with the dialog windows; until then these say they are missing.
+// OK or Cancel as the document's message-box answers; without a runner there is no dialog to show.
 int QtUiServices::RunMarkersDialog()
 {
-    logMessage("ui", "the markers dialog is not available in this build");
-    return 0;
+    if (!m_runMarkersDialog) {
+        logMessage("ui", "the markers dialog is not available in this build");
+        return 0;
+    }
+    return m_runMarkersDialog(m_parent) == QDialog::Accepted ? kIdOk : kIdCancel;
 }
 
+// The options dialog comes with the dialog windows; until then this says it is missing.
 void QtUiServices::RunOptionsDialog() { logMessage("ui", "the options dialog is not available in this build"); }
 
 void QtUiServices::Beep() { QApplication::beep(); }

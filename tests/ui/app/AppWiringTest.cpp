@@ -4,12 +4,16 @@
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/ui/app/CCorvaneApp.h"
 #include "corvane/ui/app/CMainFrame.h"
+#include "corvane/document/UiServices.h"
 #include "corvane/ui/base/ActionSet.h"
+#include "corvane/ui/dialogs/CMarkersDialog.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/views/CCorvaneReportView.h"
 #include "tests/ui/QtTestSupport.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +28,29 @@ constexpr int kZoomInKey = 33003;     // Ctrl+=: the document hands it to the gr
 constexpr int kNextPane = 57680;
 constexpr int kRectangular = 32985;
 constexpr int kReport = 32988;
+constexpr int kMarkers = 1010;
+
+// Ends each modal dialog with `result` and notes whether it was the markers dialog and its parent.
+class ModalCloser {
+public:
+    explicit ModalCloser(int result)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, result] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                markers.push_back(dynamic_cast<CMarkersDialog*>(d) != nullptr);
+                parents.push_back(d->parentWidget());
+                result == QDialog::Accepted ? d->accept() : d->reject();
+            }
+        });
+        m_timer.start();
+    }
+    std::vector<bool> markers;
+    std::vector<QWidget*> parents;
+
+private:
+    QTimer m_timer;
+};
 
 class AppWiring : public ::testing::Test {
 protected:
@@ -82,6 +109,31 @@ TEST_F(AppWiring, TheShownViewIsTheActiveViewOfTheCommandRoute)
     EXPECT_EQ(activeView(), static_cast<CommandTarget*>(graph));
     EXPECT_TRUE(app->router().routeCommand(kContextZoomIn));
     EXPECT_DOUBLE_EQ(doc->zoomLevel, 1.2 * 1.2 * 1.2);
+}
+
+TEST_F(AppWiring, TheMarkersCommandRunsTheMarkersDialogOverTheMainWindow)
+{
+    start();
+    UiServices* ui = doc->Context().ui;
+    {
+        ModalCloser closer(QDialog::Accepted);
+        EXPECT_EQ(ui->RunMarkersDialog(), kIdOk);
+        ASSERT_EQ(closer.markers, std::vector<bool>{true});
+        EXPECT_EQ(closer.parents[0], frame);
+    }
+    {
+        ModalCloser closer(QDialog::Rejected);
+        EXPECT_EQ(ui->RunMarkersDialog(), kIdCancel);
+        EXPECT_EQ(closer.markers, std::vector<bool>{true});
+    }
+    {
+        // The button bar's "Markers" through the route: the document's handler, then the dialog.
+        ModalCloser closer(QDialog::Rejected);
+        doc->markerPlacementPending = 0;
+        EXPECT_TRUE(app->router().routeCommand(kMarkers));
+        EXPECT_EQ(closer.markers, std::vector<bool>{true});
+        EXPECT_EQ(doc->markerPlacementPending, 1);
+    }
 }
 
 } // namespace
