@@ -15,6 +15,7 @@
 #include "corvane/ui/calibration/QtCalibrationDialogs.h"
 #include "corvane/ui/dialogs/CMarkersDialog.h"
 #include "corvane/ui/graph/CCorvaneView.h"
+#include "corvane/ui/remote/QtRemoteClientPort.h"
 #include "corvane/ui/tree/CLeftView.h"
 #include "corvane/ui/tree/DocumentTreeLink.h"
 #include "corvane/ui/views/CCorvaneReportView.h"
@@ -162,6 +163,9 @@ void CCorvaneApp::createDocumentAndFrame()
     m_calibrationDialogs = std::make_unique<QtCalibrationDialogs>();
     m_calibrationDialogs->setParentWindow(m_frame.get());
     m_doc->RegisterCalibrationDialogs(m_calibrationDialogs.get());
+    // The TCP client's connect dialog and socket errors, on the UI thread over the main window.
+    m_remoteClientPort = std::make_unique<QtRemoteClientPort>();
+    m_remoteClientPort->install(m_frame.get());
     // The tree's first fill ends with the recompute, which reaches the frame's bars and the graph.
     if (auto* tree = dynamic_cast<CLeftView*>(m_frame->treePane()))
         tree->OnInitialUpdate();
@@ -184,6 +188,7 @@ void CCorvaneApp::openFile(const std::string& path) { m_frame->OnDropFiles({qtex
 int CCorvaneApp::ExitInstance()
 {
     m_automation.reset();
+    m_remoteClientPort.reset();
     if (m_calibrationDialogs) {
         m_doc->UnregisterCalibrationDialogs(m_calibrationDialogs.get());
         m_calibrationDialogs.reset();

@@ -1,10 +1,10 @@
 #pragma once
 // The application object: the start-up sequence (command line, splash, device preparation, settings
 // location by the executable's name, edition flag, program folder, automation registration and
-// export, document, main frame and the calibration dialogs) and the shutdown. Handles the
+// export, document, main frame, the calibration dialogs and the TCP client's dialogs) and the shutdown. Handles the
 // application's own commands (About, print set-up, exit). One per process, on the UI thread, created
-// after the QApplication; owns the document, the main frame, the calibration dialogs and the
-// automation server.
+// after the QApplication; owns the document, the main frame, the calibration dialogs, the TCP
+// client's UI port and the automation server.
 
 #include "corvane/document/automation/DocumentOperations.h"
 #include "corvane/ui/app/CommandLine.h"
@@ -26,6 +26,7 @@ class DocumentOperations;
 class DocumentTreeLink;
 class QtCalibrationDialogs;
 class QtNotificationSink;
+class QtRemoteClientPort;
 class QtUiServices;
 
 class CCorvaneApp : public CommandTarget {
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<CommandTarget> m_docTarget;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<AutomationServer> m_automation;
+    std::unique_ptr<QtRemoteClientPort> m_remoteClientPort;
     std::unique_ptr<QPrinter> m_printer;
 };
 

@@ -1,6 +1,7 @@
 // The running program's wiring: the views of the right pane on the command route, the dialogs the
 // document's UI services run, and the files named on the command line.
 
+#include "corvane/acquisition/remote/RemoteClientPort.h"
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/ui/app/CCorvaneApp.h"
 #include "corvane/ui/app/CMainFrame.h"
@@ -13,7 +14,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +42,8 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this, result] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 markers.push_back(dynamic_cast<CMarkersDialog*>(d) != nullptr);
+                if (auto* box = qobject_cast<QMessageBox*>(d))
+                    texts.push_back(box->text().toStdString());
                 parents.push_back(d->parentWidget());
                 result == QDialog::Accepted ? d->accept() : d->reject();
             }
@@ -46,6 +51,7 @@ public:
         m_timer.start();
     }
     std::vector<bool> markers;
+    std::vector<std::string> texts; // of message boxes
     std::vector<QWidget*> parents;
 
 private:
@@ -134,6 +140,26 @@ TEST_F(AppWiring, TheMarkersCommandRunsTheMarkersDialogOverTheMainWindow)
         EXPECT_EQ(closer.markers, std::vector<bool>{true});
         EXPECT_EQ(doc->markerPlacementPending, 1);
     }
+}
+
+TEST_F(AppWiring, SocketErrorsOfTheTcpClientShowOverTheMainWindowOnTheUiThread)
+{
+    start();
+    RemoteClientPort* port = GetRemoteClientPort();
+    ASSERT_NE(port, nullptr);
+    {
+        ModalCloser closer(QDialog::Accepted);
+        std::thread worker([port] { port->ShowSocketError("Connection refused"); });
+        worker.join();
+        EXPECT_TRUE(closer.texts.empty()) << "nothing is shown on the worker thread";
+        for (int i = 0; i < 100 && closer.texts.empty(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(closer.texts, std::vector<std::string>{"Connection refused"});
+        ASSERT_EQ(closer.parents.size(), 1u);
+        EXPECT_EQ(closer.parents[0], frame);
+    }
+    app.reset();
+    EXPECT_EQ(GetRemoteClientPort(), nullptr);
 }
 
 } // namespace
