@@ -87,7 +87,7 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args, const std::
         m_automation->start(QDBusConnection::sessionBus());
     }
     if (m_commandLine.shell == CommandLineInfo::Shell::FileOpen)
-        openFile(m_commandLine.fileName);
+        openFiles(m_commandLine.fileNames);
     m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
@@ -183,7 +183,14 @@ PaneViews CCorvaneApp::realViews(PaneViews views)
     return views;
 }
 
-void CCorvaneApp::openFile(const std::string& path) { m_frame->OnDropFiles({qtext(path)}); }
+// As one drop: a data file's store is its position among all the files named.
+void CCorvaneApp::openFiles(const std::vector<std::string>& paths)
+{
+    QStringList list;
+    for (const std::string& path : paths)
+        list.push_back(qtext(path));
+    m_frame->OnDropFiles(list);
+}
 
 int CCorvaneApp::ExitInstance()
 {

@@ -74,7 +74,7 @@ private:
     bool processRegistration(bool registrationRun);
     void createDocumentAndFrame();
     PaneViews realViews(PaneViews views);
-    void openFile(const std::string& path);
+    void openFiles(const std::vector<std::string>& paths);
 
     Options m_options;
     CommandLineInfo m_commandLine;

@@ -41,8 +41,8 @@ CommandLineInfo ParseCommandLine(std::span<const std::string> args)
             info.runEmbedded = true;
         else if (arg.empty() || arg[0] == '-')
             continue;
-        else if (info.fileName.empty()) {
-            info.fileName = arg;
+        else {
+            info.fileNames.push_back(arg);
             if (info.shell == CommandLineInfo::Shell::FileNew)
                 info.shell = CommandLineInfo::Shell::FileOpen;
         }

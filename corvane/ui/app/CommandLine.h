@@ -1,10 +1,11 @@
 #pragma once
 // The shell command of a start: register or unregister the automation server, run for automation or
 // embedding, open a file, or start plainly. Switches are accepted with "--", "-" or "/" and in any case
-// ("--regserver", "/RegServer"); the first other argument is the file to open.
+// ("--regserver", "/RegServer"); every other argument is a file to open, in the order given.
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -13,7 +14,7 @@ struct CommandLineInfo {
     Shell shell = Shell::FileNew;
     bool runAutomated = false;
     bool runEmbedded = false;
-    std::string fileName;
+    std::vector<std::string> fileNames;
 };
 
 // `args` without the program name.

@@ -162,5 +162,22 @@ TEST_F(AppWiring, SocketErrorsOfTheTcpClientShowOverTheMainWindowOnTheUiThread)
     EXPECT_EQ(GetRemoteClientPort(), nullptr);
 }
 
+// scripts/run names the calibration first; the user's data file after it opens too, into store 2 as
+// the second file of a drop would.
+TEST_F(AppWiring, EveryFileOnTheCommandLineOpensInOrderAsADrop)
+{
+    const std::string cal = std::string(CORVANE_TEST_DATA) + "/calibration/cal/v11.Corvane.cal";
+    const std::string data = std::string(CORVANE_TEST_DATA) + "/files/s_ma.s1p";
+    const std::string more = std::string(CORVANE_TEST_DATA) + "/files/z_ri.s1p";
+    ModalCloser closer(QDialog::Rejected);
+    start({cal, data, "--automation", more});
+    EXPECT_EQ(doc->currentCalibFile, cal);
+    EXPECT_EQ(doc->storeFileNames[1], data);
+    EXPECT_EQ(doc->storeFileNames[2], more);
+    EXPECT_EQ(doc->storeFileNames[0], "");
+    EXPECT_EQ(doc->storesHoldingData, 0b110u);
+    EXPECT_GT(doc->stores[1].pointCount, 0);
+}
+
 } // namespace
 } // namespace corvane::test

@@ -66,31 +66,32 @@ TEST(ShellRegistration, ExecArgumentsAreQuotedAndControlCharactersRefused)
     EXPECT_FALSE(std::filesystem::exists(RegistrationFilesFor("corvane").service));
 }
 
-TEST(CommandLine, ShellSwitchesAndTheFileToOpen)
+TEST(CommandLine, ShellSwitchesAndTheFilesToOpen)
 {
     using Shell = CommandLineInfo::Shell;
     struct Case {
         std::vector<std::string> args;
         Shell shell;
         bool automated, embedded;
-        const char* file;
+        std::vector<std::string> files;
     } cases[] = {
-        {{}, Shell::FileNew, false, false, ""},
-        {{"--regserver"}, Shell::AppRegister, false, false, ""},
-        {{"/RegServer"}, Shell::AppRegister, false, false, ""},
-        {{"-unregserver"}, Shell::AppUnregister, false, false, ""},
-        {{"--automation"}, Shell::FileNew, true, false, ""},
-        {{"/Embedding"}, Shell::FileNew, false, true, ""},
-        {{"/data/trace.s2p"}, Shell::FileOpen, false, false, "/data/trace.s2p"},
-        {{"/automation.s2p"}, Shell::FileOpen, false, false, "/automation.s2p"},
-        {{"--unknown", "a.cal", "b.cal"}, Shell::FileOpen, false, false, "a.cal"},
+        {{}, Shell::FileNew, false, false, {}},
+        {{"--regserver"}, Shell::AppRegister, false, false, {}},
+        {{"/RegServer"}, Shell::AppRegister, false, false, {}},
+        {{"-unregserver"}, Shell::AppUnregister, false, false, {}},
+        {{"--automation"}, Shell::FileNew, true, false, {}},
+        {{"/Embedding"}, Shell::FileNew, false, true, {}},
+        {{"/data/trace.s2p"}, Shell::FileOpen, false, false, {"/data/trace.s2p"}},
+        {{"/automation.s2p"}, Shell::FileOpen, false, false, {"/automation.s2p"}},
+        {{"--unknown", "a.cal", "b.cal"}, Shell::FileOpen, false, false, {"a.cal", "b.cal"}},
+        {{"a.cal", "--automation", "t.s1p"}, Shell::FileOpen, true, false, {"a.cal", "t.s1p"}},
     };
     for (const Case& c : cases) {
         const CommandLineInfo info = ParseCommandLine(c.args);
         EXPECT_EQ(info.shell, c.shell) << (c.args.empty() ? "" : c.args[0]);
         EXPECT_EQ(info.runAutomated, c.automated);
         EXPECT_EQ(info.runEmbedded, c.embedded);
-        EXPECT_EQ(info.fileName, c.file);
+        EXPECT_EQ(info.fileNames, c.files);
     }
 }
 
