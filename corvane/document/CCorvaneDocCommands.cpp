@@ -24,6 +24,7 @@ namespace corvane {
 namespace {
 
 enum CommandId : int {
+    kCmdCalibrate = 1008,
     kCmdAutoscale = 1009,
     kCmdMarkers = 1010,
     kCmdEditCopy = 57634,
@@ -96,7 +97,7 @@ constexpr GraphForward kGraphAlways[] = {
 
 constexpr int kDocumentCommands[] = {
     kIdcSecondValue, kIdcFirstUnit, kIdcFirstValue, kIdcSecondUnit, kIdcEntryMode, kIdcSteps, kIdcAverages,
-    kCmdAutoscale, kCmdMarkers, kCmdEditCopy, kCmdClearAllScanData, kCmdClearAllScanDataTool,
+    kCmdCalibrate, kCmdAutoscale, kCmdMarkers, kCmdEditCopy, kCmdClearAllScanData, kCmdClearAllScanDataTool,
     kCmdClearReverseScanData, kCmdClearReverseScanDataTool, kCmdOptions, kCmdHideMarkers,
     kCmdShowAveragingTool, kCmdShowAveraging, kCmdSetDisplayToScanTool, kCmdSetDisplayToScan, kCmdFileOpen,
 };
@@ -156,6 +157,7 @@ bool CCorvaneDoc::OnCommand(int id)
     case kIdcEntryMode: OnEntryModeChanged(); return true;
     case kIdcSteps: OnStepsChanged(); return true;
     case kIdcAverages: OnAveragesChanged(); return true;
+    case kCmdCalibrate: OnCalibrate(); return true;
     case kCmdAutoscale: OnAutoscale(); return true;
     case kCmdMarkers: OnMarkers(); return true;
     case kCmdEditCopy: OnEditCopy(); return true;

@@ -9,7 +9,6 @@ namespace {
 enum ScanCommand : int {
     kCmdRepetitiveScan = 1006,
     kCmdSingleScan = 1007,
-    kCmdCalibrate = 1008,
 };
 
 bool validMode(int mode) { return mode >= 0 && mode < int(kInstrumentModeCount); }
@@ -61,14 +60,13 @@ bool DocumentOperationsImpl::OnCommand(int id)
     switch (id) {
     case kCmdRepetitiveScan: m_doc.OnRepetitiveScan(); return true;
     case kCmdSingleScan: m_doc.OnSingleScan(); return true;
-    case kCmdCalibrate: m_doc.OnCalibrate(); return true;
     default: return false;
     }
 }
 
 bool DocumentOperationsImpl::HasCommandHandler(int id) const
 {
-    return id == kCmdRepetitiveScan || id == kCmdSingleScan || id == kCmdCalibrate || CCorvaneDoc::HasCommandHandler(id);
+    return id == kCmdRepetitiveScan || id == kCmdSingleScan || CCorvaneDoc::HasCommandHandler(id);
 }
 
 // The sweep threads' ids, then those of the tool dialogs the document hands on.

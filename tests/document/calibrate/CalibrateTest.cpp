@@ -122,6 +122,17 @@ TEST_F(Calibrate, TwelveTermRunMarksEveryStandardItMeasured)
     EXPECT_EQ(dialogs->prompts[1].dualReadings, 1);
 }
 
+// The button bar's Calibrate (1008) is one of the document's own commands.
+TEST_F(Calibrate, CommandRunsTheCalibrationFromTheDocumentsTable)
+{
+    Configure(kKinds[14]);
+    EXPECT_TRUE(CCorvaneDoc::HasCommandHandler(1008));
+    EXPECT_TRUE(doc->OnCommand(1008));
+    EXPECT_EQ(doc->calibration.openStandard.validity, 15u);
+    EXPECT_EQ(doc->calibration.loadStandard.validity, 10u);
+    EXPECT_FALSE(dialogs->prompts.empty());
+}
+
 TEST_F(Calibrate, TransmissionWithIsolationSkippedZeroesTheOpensIsolation)
 {
     Configure(kKinds[1]);
