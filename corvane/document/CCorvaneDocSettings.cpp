@@ -154,6 +154,7 @@ double CCorvaneDoc::ExpectedScanTimeMicroseconds() const
 
 int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
 {
+    markerPlacementPending = 1; // new settings can move any marker
     fromZero = 0;
     ClearViewCaches();
     harmonicNumber = ((cdsHarmonicMode >> 1) & 7) + 1;

@@ -142,6 +142,32 @@ TEST_F(ApplySettings, PanesAndTitle)
     EXPECT_EQ(d.title, "Transmission mode (REFMODE) \"CorvaneApplyTest\", Brek (Parallel)");
 }
 
+// New settings can move every marker: the flag is up before the view refreshes, and also on the
+// path that ends early without an interface.
+TEST_F(ApplySettings, MarkersArePlacedAgainBeforeTheViewRefreshes)
+{
+    struct PendingAtUpdate : FakeGraphView {
+        const CCorvaneDoc* doc = nullptr;
+        std::vector<int> seen;
+        void UpdateFromDocument() override { seen.push_back(doc->markerPlacementPending); }
+    } graph;
+    CCorvaneDoc& d = *m_doc;
+    graph.doc = &d;
+    d.UnregisterView(&m_graph);
+    d.RegisterView(&graph);
+    d.markerPlacementPending = 0;
+    d.ApplySettings(false, false);
+    EXPECT_EQ(d.markerPlacementPending, 1);
+    EXPECT_EQ(graph.seen, std::vector<int>{1});
+
+    d.interfaceTypeId = 0;
+    d.markerPlacementPending = 0;
+    EXPECT_EQ(d.ApplySettings(true, true), 0);
+    EXPECT_EQ(d.markerPlacementPending, 1);
+    d.UnregisterView(&graph);
+    d.RegisterView(&m_graph);
+}
+
 // A running sweep thread owns the lines: the new attenuator and switches arrive through the
 // handshake, and the buffers the thread writes into stay where they are.
 TEST_F(ApplySettings, DuringARunTheLinesTravelThroughTheHandshake)
