@@ -30,6 +30,7 @@ void CCorvaneDoc::LoadAutosavedStore(const std::string& path, int store)
     auto table = DisplayPointers(storeDisplayArrays[size_t(store)]);
     ProcessPoints(target, 0, target.pointCount - 1, table.data(), reflectionDataPort, 0, {});
     storesHoldingData |= 1u << store;
+    storesShown |= 1 << store; // a filled store is drawn
 }
 
 // A named save asks nothing: the layout is the two-port Touchstone file.

@@ -77,6 +77,7 @@ int CCorvaneDoc::LoadDataSetFile(const std::string& fileName, int store, bool ke
         scanDataPresent = 1;
     } else {
         storesHoldingData |= 1u << store;
+        storesShown |= 1 << store; // a filled store is drawn
         storesToRecompute = 1u << store;
     }
 

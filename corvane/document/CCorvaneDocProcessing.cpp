@@ -128,6 +128,7 @@ int CCorvaneDoc::CopyToStore(const ScanDataSet& source, int store)
         if (networkSimulationActive)
             RunSimulation(target.pointCount - 1, networkSimulationSet);
         storesHoldingData |= 1u << store;
+        storesShown |= 1 << store; // a filled store is drawn
         storesToRecompute = 1u << store;
     }
     return 0;
@@ -149,6 +150,7 @@ int CCorvaneDoc::AverageIntoStore(const ScanDataSet& source, int store)
     if (networkSimulationActive)
         RunSimulation(target.pointCount - 1, networkSimulationSet);
     storesHoldingData |= 1u << store;
+    storesShown |= 1 << store;
     storesToRecompute = 1u << store;
     return 0;
 }

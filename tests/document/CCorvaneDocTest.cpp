@@ -198,6 +198,21 @@ TEST_F(DocumentTest, AutosaveFolderFollowsXdgDataHome)
 
 // Older autosave files go when the document closes with the option on; with it off the folder is
 // never touched.
+// The stores autosaved by the last run come back at start-up and are drawn.
+TEST_F(DocumentTest, AutosavedStoresReloadShown)
+{
+    {
+        CCorvaneDoc doc(m_context);
+        doc.autoLoadSaveTraceData = 1;
+    }
+    const fs::path folder = m_root / "data" / "CorvaneTest";
+    fs::copy_file(fs::path(CORVANE_TEST_DATA) / "files" / "s_ma.s2p", folder / "$store3$.s2p");
+    CCorvaneDoc doc(m_context);
+    EXPECT_EQ(doc.stores[2].pointCount, 3);
+    EXPECT_EQ(doc.storesHoldingData, 0b100u);
+    EXPECT_EQ(doc.storesShown, 0b100);
+}
+
 TEST_F(DocumentTest, AutosaveDeletesStaleFilesOnlyWhenOn)
 {
     const fs::path folder = m_root / "data" / "CorvaneTest";

@@ -165,6 +165,37 @@ TEST_F(DocumentProcessing, StoresAverageAndRefuseAnotherPlan)
     EXPECT_EQ(d.stores[1].averagedScanCount, 2);
 }
 
+// Every way of filling a store draws it: copy, averaging, a data-set file; a store the user hid is
+// drawn again when it is filled anew, and the other stores keep what they were.
+TEST_F(DocumentProcessing, FillingAStoreShowsIt)
+{
+    CCorvaneDoc& d = *m_doc;
+    d.ApplySettings(true, true);
+    d.storesShown = 0b1000;
+    ScanDataSet empty;
+    ASSERT_EQ(d.CopyToStore(empty, 0), 0);
+    EXPECT_EQ(d.storesShown, 0b1000) << "an empty source fills nothing";
+    ASSERT_EQ(d.CopyToStore(d.correctedScan, 0), 0);
+    EXPECT_EQ(d.storesShown, 0b1001);
+
+    ASSERT_EQ(d.AverageIntoStore(d.correctedScan, 1), 0); // the first average copies
+    EXPECT_EQ(d.storesShown, 0b1011);
+    d.storesShown &= ~0b10; // hidden by the settings tree
+    ASSERT_EQ(d.AverageIntoStore(d.correctedScan, 1), 0);
+    EXPECT_EQ(d.stores[1].averagedScanCount, 2);
+    EXPECT_EQ(d.storesShown, 0b1011);
+
+    d.LoadDataSetFile(std::string(CORVANE_TEST_DATA) + "/files/s_ma.s2p", 2, true, true);
+    ASSERT_EQ(d.stores[2].pointCount, 3);
+    EXPECT_EQ(d.storesShown, 0b1111);
+    EXPECT_EQ(d.storesHoldingData, 0b111u);
+
+    d.storesShown = 0;
+    d.LoadDataSetFile(std::string(CORVANE_TEST_DATA) + "/files/missing.s2p", 3, true, true);
+    d.LoadDataSetFile(std::string(CORVANE_TEST_DATA) + "/files/s_ma.s2p", -1, true, true);
+    EXPECT_EQ(d.storesShown, 0) << "a failed load and a load into the scan show no store";
+}
+
 // The file keeps the standards, not the terms: a read recomputes and maps them, takes the models
 // into the settings and names the file as the calibration in use.
 TEST_F(DocumentProcessing, CalibrationFileRoundTripThroughTheDocument)

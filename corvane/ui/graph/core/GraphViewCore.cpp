@@ -60,7 +60,7 @@ bool GraphViewCore::SourceDrawn(int source) const
     if (source == 0)
         return m_doc.scanDataPresent && m_doc.processedPointCount >= 2 && m_doc.showScanData;
     if (source <= kStoreListCount)
-        return (m_doc.storesHoldingData >> (source - 1)) & 1u;
+        return (m_doc.storesShown >> (source - 1)) & 1;
     return m_doc.showSimulationData != 0;
 }
 
@@ -99,8 +99,7 @@ void GraphViewCore::BuildList(int side, const FlagSet128& types, bool noteSmith,
         scan[k] = ArrayOf(m_doc.displayArrays[size_t(t)]);
         sim[k] = ArrayOf(m_doc.workDisplayArrays[size_t(t)]);
         for (size_t s = 0; s < kStoreListCount; ++s)
-            stores[s][k] = ((m_doc.storesHoldingData >> s) & 1u) ? ArrayOf(m_doc.storeDisplayArrays[s][size_t(t)])
-                                                                  : nullptr;
+            stores[s][k] = ((m_doc.storesShown >> s) & 1) ? ArrayOf(m_doc.storeDisplayArrays[s][size_t(t)]) : nullptr;
         ++k;
     }
 }

@@ -131,7 +131,7 @@ TraceLabelRecord* GraphViewCore::LabelOfSlot(int slot)
     if (slot == 0)
         return m_doc.scanDataPresent ? &m_doc.correctedScan.label : nullptr;
     if (slot <= kStoreListCount)
-        return ((m_doc.storesHoldingData >> (slot - 1)) & 1u) ? &m_doc.stores[size_t(slot - 1)].label : nullptr;
+        return ((m_doc.storesShown >> (slot - 1)) & 1) ? &m_doc.stores[size_t(slot - 1)].label : nullptr;
     return &m_doc.annotations[size_t(slot - 5)];
 }
 

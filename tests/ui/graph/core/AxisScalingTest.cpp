@@ -85,6 +85,7 @@ TEST_F(AxisScalingTest, StoresIgnoreHugeValuesAndNeedNoValidity)
     doc->scanDataPresent = 0;
     doc->processedPointCount = 0;
     doc->storesHoldingData = 2;
+    doc->storesShown = 2;
     ScanDataSet& store = doc->stores[1];
     store.pointCount = 4;
     store.validity = 0;
