@@ -134,9 +134,6 @@ void CCorvaneView::SetLogVerticalScale(int state)
     Invalidate();
 }
 
-// The TDR set-up dialog is not built yet: the command does nothing.
-void CCorvaneView::OnConfigureTdr() {}
-
 void CCorvaneView::OnLogFrequencyScale() { SetLogFrequencyScale(!m_core.State().logFrequencyAxis); }
 
 // Left x 0.9, right x 9.0, label-1 y 1.0, label-2 y 2.1; left blocks anchored left, right ones right.

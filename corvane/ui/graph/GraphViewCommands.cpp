@@ -5,7 +5,9 @@
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/DocumentWindowsPort.h"
+#include "corvane/document/LeftViewPort.h"
 #include "corvane/document/MainFramePort.h"
+#include "corvane/ui/dialogs/CDialogConfigureTDR.h"
 #include "corvane/ui/dialogs/CDialogCursors.h"
 #include "corvane/ui/dialogs/CDialogSetDisplayFrequencies.h"
 #include "corvane/ui/dialogs/CDialogSetFreqAxis.h"
@@ -285,6 +287,17 @@ void CCorvaneView::OnSetFrequencyAxis()
         }
     }
     Redraw();
+}
+
+// On OK the settings tree shows the new TDR state, then the document recomputes.
+void CCorvaneView::OnConfigureTdr()
+{
+    CDialogConfigureTDR dialog(this, &m_doc);
+    if (!RunDialog(dialog))
+        return;
+    if (LeftViewPort* tree = m_doc.GetLeftView())
+        tree->RefreshTree();
+    m_doc.ApplySettings(true, true);
 }
 
 void CCorvaneView::OnShowPrintNotes()
