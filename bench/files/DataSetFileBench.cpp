@@ -79,4 +79,35 @@ void BM_ReadS2p2001(benchmark::State& state)
 }
 BENCHMARK(BM_ReadS2p2001)->Unit(benchmark::kMillisecond);
 
+// The same work without the file system: formatting into memory, and parsing from memory.
+void BM_FormatS2p2001(benchmark::State& state)
+{
+    corvane::ScanDataSet set;
+    fillSet(set);
+    const corvane::DataSetWriteSettings s = riSettings();
+    for (auto _ : state) {
+        std::string text = corvane::FormatDataSetFile(corvane::DataSetLayout::TouchstoneTwoPort, set, nullptr, s,
+                                                      corvane::TollanPart::None);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_FormatS2p2001)->Unit(benchmark::kMillisecond);
+
+void BM_ParseS2p2001(benchmark::State& state)
+{
+    corvane::ScanDataSet set;
+    fillSet(set);
+    const std::string text = corvane::FormatDataSetFile(corvane::DataSetLayout::TouchstoneTwoPort, set, nullptr,
+                                                        riSettings(), corvane::TollanPart::None);
+    corvane::ScanDataSet target;
+    target.Init();
+    for (auto _ : state) {
+        corvane::ParsedDataSet parsed;
+        corvane::DataSetReadResult r = corvane::ParseDataSetText(text, "bench.s2p", {}, parsed);
+        if (!r.ok || !corvane::CommitDataSet(parsed, parsed.scale, target))
+            state.SkipWithError("parse failed");
+    }
+}
+BENCHMARK(BM_ParseS2p2001)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -272,16 +272,26 @@ void formatTouchstone(std::string& out, const ScanDataSet& set, const double* co
             for (int p = 0; p < 4; ++p)
                 s[p] = (set.validity & bits[p]) ? pointOf(*set.ArrayFor(bits[p]), i) : Complex(0.0, 0.0);
             const FourPort x = parameter == 1 ? NormalisedYFromS(s) : parameter == 2 ? NormalisedZFromS(s) : s;
+            // The eight values go through one buffer and one append.
+            char line[8 * (kScientific8Room + 2)];
+            char* end = line;
             for (int p = 0; p < 4; ++p) {
                 NumberPair pair;
                 if (set.validity & bits[p])
                     pair = PairFromComplex(x[p], pairFormat);
-                if (p > 0)
-                    out += "  ";
-                AppendScientific8(out, pair.a);
-                out += "  ";
-                AppendScientific8(out, pair.b);
+                if (p > 0) {
+                    *end++ = ' ';
+                    *end++ = ' ';
+                }
+                end = FormatScientific8(end, pair.a);
+                *end++ = ' ';
+                *end++ = ' ';
+                end = FormatScientific8(end, pair.b);
             }
+            *end++ = '\r';
+            *end++ = '\n';
+            out.append(line, static_cast<size_t>(end - line));
+            continue;
         } else {
             Complex x = pointOf(set.S11, i);
             if (parameter != 0) {

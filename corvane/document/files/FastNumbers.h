@@ -9,6 +9,10 @@
 
 namespace corvane {
 
+// Room FormatScientific8 needs.
+constexpr int kScientific8Room = 48;
+// Writes v as "%#+012.8e" at p (kScientific8Room characters of room); returns the end.
+char* FormatScientific8(char* p, double v);
 // Appends v as "%#+012.8e".
 void AppendScientific8(std::string& out, double v);
 // Appends v as "%0*.2f" with the given width.
