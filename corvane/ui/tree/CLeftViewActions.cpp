@@ -1,15 +1,21 @@
 // Choosing an item of the settings tree: the dispatcher, the numeric prompts, and the actions of the
-// groups Instrument Mode, Display Options, Print Options, Calibration and Reference Standards.
+// groups Instrument Mode, Display Options, Print Options, Calibration, Reference Standards and Network
+// Settings.
 
 #include "corvane/ui/tree/CLeftView.h"
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/UiServices.h"
+#include "corvane/ui/dialogs/CDialogConfigureTDR.h"
+#include "corvane/ui/dialogs/CDialogEditEquation.h"
 #include "corvane/ui/dialogs/CDialogMessageOnce.h"
 #include "corvane/ui/dialogs/CDialogVariablePrompt.h"
 #include "corvane/ui/dialogs/CEditNotes.h"
 #include "corvane/ui/dialogs/CEditTraceLabels.h"
+#include "corvane/ui/remote/CNetworkServerDialog.h"
+#include "corvane/ui/remote/CNetworkSetupDialog.h"
+#include "corvane/ui/dialogs/CReflModeRefPlaneOffset.h"
 #include "corvane/ui/tree/CalibrationSummary.h"
 #include "corvane/ui/tree/RecordFields.h"
 #include "corvane/ui/tree/SettingsTreeEntry.h"
@@ -72,6 +78,17 @@ bool standardsConsistent(const CalibrationState& c)
            (c.loadStandard.axisFlags & kModeFlags) == flags;
 }
 
+// Network Settings by position: the remote address and ports, then the server (USB interface only).
+void chooseNetwork(QWidget* parent, CCorvaneDoc& doc, const CLeftView::ModalRunner& runModal, int position)
+{
+    if (position == 0) {
+        CNetworkSetupDialog dialog(parent, {&doc.remoteSystemIpAddress, &doc.serverPortNumber, &doc.clientPortNumber});
+        runModal(dialog);
+    } else if (position == 1) {
+        RunNetworkServerDialog(parent, doc, doc.Context().ui);
+    }
+}
+
 } // namespace
 
 bool CLeftView::intPrompt(const char* prompt, int32_t minimum, int32_t maximum, int32_t& target)
@@ -115,6 +132,10 @@ void CLeftView::ChooseItem(QTreeWidgetItem* item, bool ctrl)
         ++group;
 
     switch (Group(group)) {
+    case kNetwork: // the group item is selected again; nothing is recomputed
+        chooseNetwork(this, m_doc, m_runModal, parent->indexOfChild(item));
+        finish(kNetwork, std::nullopt);
+        break;
     case kInstrumentMode: chooseInstrumentMode(record, value, kind); break;
     case kDisplaySets:
     case kDisplayLeft:
@@ -125,6 +146,25 @@ void CLeftView::ChooseItem(QTreeWidgetItem* item, bool ctrl)
     case kPrintOptions: chooseDisplayOption(Group(group), record, value); break;
     case kCalibration: chooseCalibration(record, value, kind); break;
     case kReference: chooseReference(record, value, kind); break;
+    case kTraceCalculation: {
+        // The four equation names, then the items that open the TDR and reference plane dialogs; the
+        // group's toggles and other tools come with their own issue.
+        const int p = parent->indexOfChild(item);
+        int result = QDialog::Rejected;
+        if (p >= 0 && p < int(kEquationCount)) {
+            CDialogEditEquation dialog(window(), &m_doc, p);
+            result = m_runModal(dialog);
+        } else if (kind & 0x08) {
+            CDialogConfigureTDR dialog(this, &m_doc);
+            result = m_runModal(dialog);
+        } else if (kind & 0x20) {
+            CReflModeRefPlaneOffset dialog(this, &m_doc);
+            result = m_runModal(dialog);
+        }
+        const bool accepted = result == QDialog::Accepted;
+        finish(kTraceCalculation, accepted ? std::optional(std::make_pair(true, true)) : std::nullopt);
+        break;
+    }
     case kGroupCount: break;
     default: SelectItem(parent); break; // actions of these groups come with their own issue
     }
