@@ -13,6 +13,7 @@
 #include "corvane/ui/base/QtNotificationSink.h"
 #include "corvane/ui/base/QtUiServices.h"
 #include "corvane/ui/calibration/QtCalibrationDialogs.h"
+#include "corvane/ui/dialogs/CDialogOptions.h"
 #include "corvane/ui/dialogs/CMarkersDialog.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/remote/QtRemoteClientPort.h"
@@ -131,6 +132,10 @@ void CCorvaneApp::createDocumentAndFrame()
     m_ui->setMarkersDialogRunner([this](QWidget* parent) {
         CMarkersDialog dialog(*m_doc);
         dialog.setParent(parent, dialog.windowFlags());
+        return dialog.exec();
+    });
+    m_ui->setOptionsDialogRunner([this](QWidget* parent) {
+        CDialogOptions dialog(parent, m_doc.get());
         return dialog.exec();
     });
     m_sink = std::make_unique<QtNotificationSink>(m_router);

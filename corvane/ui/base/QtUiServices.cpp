@@ -146,7 +146,14 @@ int QtUiServices::RunMarkersDialog()
 }
 
 // The options dialog comes with the dialog windows; until then this says it is missing.
-void QtUiServices::RunOptionsDialog() { logMessage("ui", "the options dialog is not available in this build"); }
+void QtUiServices::RunOptionsDialog()
+{
+    if (!m_runOptionsDialog) {
+        logMessage("ui", "the options dialog is not available in this build");
+        return;
+    }
+    m_runOptionsDialog(m_parent);
+}
 
 void QtUiServices::Beep() { QApplication::beep(); }
 

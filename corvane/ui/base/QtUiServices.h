@@ -12,13 +12,14 @@ namespace corvane {
 
 class QtUiServices : public UiServices {
 public:
-    // Runs the markers dialog modally over `parent` and returns QDialog's result. The dialogs sit
-    // above this layer, so the application that links both sets it at start-up.
-    using MarkersDialogRunner = std::function<int(QWidget* parent)>;
+    // Runs a dialog modally over `parent` and returns QDialog's result. The markers and options
+    // dialogs sit above this layer, so the application that links both sets their runners at start-up.
+    using DialogRunner = std::function<int(QWidget* parent)>;
 
     // The window the dialogs are modal to; may change when the main window is built.
     void setParentWindow(QWidget* parent) { m_parent = parent; }
-    void setMarkersDialogRunner(MarkersDialogRunner runner) { m_runMarkersDialog = std::move(runner); }
+    void setMarkersDialogRunner(DialogRunner runner) { m_runMarkersDialog = std::move(runner); }
+    void setOptionsDialogRunner(DialogRunner runner) { m_runOptionsDialog = std::move(runner); }
 
     int ShowMessage(int stringId, unsigned style) override;
     int ShowMessageText(const std::string& text, unsigned style) override;
@@ -33,7 +34,8 @@ public:
 
 private:
     QWidget* m_parent = nullptr;
-    MarkersDialogRunner m_runMarkersDialog;
+    DialogRunner m_runMarkersDialog;
+    DialogRunner m_runOptionsDialog;
 };
 
 // The Qt name filter of a "Text (*.ext)|*.ext|...||" filter: "Text (*.ext);;...".

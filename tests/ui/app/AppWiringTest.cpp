@@ -7,6 +7,7 @@
 #include "corvane/ui/app/CMainFrame.h"
 #include "corvane/document/UiServices.h"
 #include "corvane/ui/base/ActionSet.h"
+#include "corvane/ui/dialogs/CDialogOptions.h"
 #include "corvane/ui/dialogs/CMarkersDialog.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/views/CCorvaneReportView.h"
@@ -42,6 +43,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this, result] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 markers.push_back(dynamic_cast<CMarkersDialog*>(d) != nullptr);
+                options.push_back(dynamic_cast<CDialogOptions*>(d) != nullptr);
                 if (auto* box = qobject_cast<QMessageBox*>(d))
                     texts.push_back(box->text().toStdString());
                 parents.push_back(d->parentWidget());
@@ -51,6 +53,7 @@ public:
         m_timer.start();
     }
     std::vector<bool> markers;
+    std::vector<bool> options;
     std::vector<std::string> texts; // of message boxes
     std::vector<QWidget*> parents;
 
@@ -115,6 +118,15 @@ TEST_F(AppWiring, TheShownViewIsTheActiveViewOfTheCommandRoute)
     EXPECT_EQ(activeView(), static_cast<CommandTarget*>(graph));
     EXPECT_TRUE(app->router().routeCommand(kContextZoomIn));
     EXPECT_DOUBLE_EQ(doc->zoomLevel, 1.2 * 1.2 * 1.2);
+}
+
+TEST_F(AppWiring, TheOptionsServiceRunsTheOptionsDialogOverTheMainWindow)
+{
+    start();
+    ModalCloser closer(QDialog::Rejected);
+    doc->Context().ui->RunOptionsDialog();
+    ASSERT_EQ(closer.options, std::vector<bool>{true});
+    EXPECT_EQ(closer.parents[0], frame);
 }
 
 TEST_F(AppWiring, TheMarkersCommandRunsTheMarkersDialogOverTheMainWindow)
