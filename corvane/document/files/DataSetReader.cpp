@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace corvane {
 
@@ -181,21 +182,63 @@ PairFormat pairFormatOf(char format)
                                                                      : PairFormat::MagnitudeAngle;
 }
 
-// Converts the pairs as written (four a point for two-port files, one otherwise) into S-parameters.
-void convertTouchstone(const std::vector<NumberPair>& pairs, const OptionState& options,
-                       const DataSetReadSettings& settings, ParsedDataSet& out)
+// The lines of a text as splitLines gives them (ended by CR, LF or CR LF), one at a time.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+
+    bool Next(std::string_view& line)
+    {
+        if (m_p >= m_end)
+            return false;
+        const char* lf = static_cast<const char*>(std::memchr(m_p, '\n', static_cast<size_t>(m_end - m_p)));
+        const char* stop = lf ? lf : m_end;
+        const char* cr = static_cast<const char*>(std::memchr(m_p, '\r', static_cast<size_t>(stop - m_p)));
+        if (cr) {
+            line = std::string_view(m_p, static_cast<size_t>(cr - m_p));
+            m_p = cr + 1;
+            if (m_p < m_end && *m_p == '\n')
+                ++m_p;
+        } else {
+            line = std::string_view(m_p, static_cast<size_t>(stop - m_p));
+            m_p = lf ? lf + 1 : m_end;
+        }
+        return true;
+    }
+
+private:
+    const char* m_p;
+    const char* m_end;
+};
+
+// The number of the first line after `lineNumber` longer than kMaxLineLength, or 0.
+int laterLongLine(LineCursor& cursor, int lineNumber)
+{
+    std::string_view line;
+    while (cursor.Next(line)) {
+        ++lineNumber;
+        if (line.size() > kMaxLineLength)
+            return lineNumber;
+    }
+    return 0;
+}
+
+// Converts the pairs as written, held in the arrays (11, 21, 12, 22 for two-port files), into
+// S-parameters in place.
+void convertTouchstone(const OptionState& options, const DataSetReadSettings& settings, ParsedDataSet& out)
 {
     const PairFormat format = pairFormatOf(options.format);
     const double r = out.referenceR;
     const size_t n = static_cast<size_t>(out.pointCount);
+    const auto fromPair = [format](Complex x) { return ComplexFromPair(NumberPair{x.real(), x.imag()}, format); };
     if (out.ports == 2) {
+        if (format == PairFormat::RealImaginary && options.parameter != 'z' && options.parameter != 'y')
+            return; // already S-parameters as real and imaginary parts
         std::vector<Complex>* arrays[4] = {&out.S11, &out.S21, &out.S12, &out.S22};
-        for (auto* a : arrays)
-            a->resize(n);
         for (size_t i = 0; i < n; ++i) {
             FourPort v;
             for (int p = 0; p < 4; ++p)
-                v[p] = ComplexFromPair(pairs[i * 4 + p], format);
+                v[p] = fromPair((*arrays[p])[i]);
             if (options.parameter == 'z' || options.parameter == 'y') {
                 for (auto& x : v)
                     x = options.parameter == 'z' ? x * r : x / r;
@@ -207,9 +250,8 @@ void convertTouchstone(const std::vector<NumberPair>& pairs, const OptionState& 
         return;
     }
     const double z0 = settings.systemReferenceZ;
-    out.S11.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        Complex x = ComplexFromPair(pairs[i], format);
+        Complex x = fromPair(out.S11[i]);
         if (options.parameter == 'y')
             x = cdiv(1.0, x);
         if (options.parameter == 'z' || options.parameter == 'y')
@@ -218,19 +260,32 @@ void convertTouchstone(const std::vector<NumberPair>& pairs, const OptionState& 
     }
 }
 
-DataSetReadResult parseTouchstone(const std::vector<std::string_view>& lines, const DataSetReadSettings& settings,
+// One pass over the text: no list of lines, the pairs go straight into the arrays.
+DataSetReadResult parseTouchstone(std::string_view text, const DataSetReadSettings& settings,
                                   OptionState& options, ParsedDataSet& out)
 {
     const bool twoPort = out.ports == 2;
     const size_t values = twoPort ? 9 : 3;
     const int pairsPerPoint = twoPort ? 4 : 1;
-    std::vector<NumberPair> pairs;
-    pairs.reserve(lines.size() * static_cast<size_t>(pairsPerPoint));
+    std::vector<Complex>* arrays[4] = {&out.S11, &out.S21, &out.S12, &out.S22};
+    // About 150 characters a two-port point and 50 a one-port point as written here.
+    const size_t expected = text.size() / (twoPort ? 100 : 32) + 16;
+    for (int p = 0; p < pairsPerPoint; ++p)
+        arrays[p]->reserve(expected);
     bool nonZero[4] = {false, false, false, false};
     ScaleTest scale;
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const std::string_view line = lines[l];
-        const int lineNumber = static_cast<int>(l) + 1;
+    LineCursor cursor(text);
+    std::string_view line;
+    int lineNumber = 0;
+    // An over-long line anywhere in the file is reported before any other refusal.
+    const auto refuse = [&](int messageId) {
+        const int longLine = laterLongLine(cursor, lineNumber);
+        return longLine ? refusal(kMsgLineTooLong, longLine) : refusal(messageId, lineNumber);
+    };
+    while (cursor.Next(line)) {
+        ++lineNumber;
+        if (line.size() > kMaxLineLength)
+            return refusal(kMsgLineTooLong, lineNumber);
         if (isOptionLine(line)) {
             parseOptionLine(line, options, out);
             continue;
@@ -242,21 +297,25 @@ DataSetReadResult parseTouchstone(const std::vector<std::string_view>& lines, co
         if (count == 0)
             continue;
         if (count < 0)
-            return refusal(kMsgNotANumber, lineNumber);
+            return refuse(kMsgNotANumber);
         // Noise parameters (five values a line) follow the two-port data from a frequency that
         // does not rise; they end the network data.
-        if (twoPort && count == 5 && out.pointCount > 0 && numbers[0] <= out.highest)
+        if (twoPort && count == 5 && out.pointCount > 0 && numbers[0] <= out.highest) {
+            if (int longLine = laterLongLine(cursor, lineNumber))
+                return refusal(kMsgLineTooLong, longLine);
             break;
+        }
         if (count != static_cast<int>(values))
-            return refusal(kMsgBadValueCount, lineNumber);
+            return refuse(kMsgBadValueCount);
         if (int error = checkFrequency(numbers[0], out))
-            return refusal(error, lineNumber);
+            return refuse(error);
         addFrequency(numbers[0], out, scale);
         for (int p = 0; p < pairsPerPoint; ++p) {
-            NumberPair pair{numbers[1 + 2 * p], numbers[2 + 2 * p]};
-            if (pair.a != 0.0 || pair.b != 0.0)
+            const double a = numbers[1 + 2 * p];
+            const double b = numbers[2 + 2 * p];
+            if (a != 0.0 || b != 0.0)
                 nonZero[p] = true;
-            pairs.push_back(pair);
+            arrays[p]->emplace_back(a, b);
         }
     }
     out.scale = scale.Scale();
@@ -265,7 +324,7 @@ DataSetReadResult parseTouchstone(const std::vector<std::string_view>& lines, co
     if (options.error)
         return refusal(options.error);
 
-    convertTouchstone(pairs, options, settings, out);
+    convertTouchstone(options, settings, out);
     // "Ignore zeros" drops S-parameters written as 0 0 at every point; other parameters are kept.
     const bool ignoreZeros = settings.touchstoneFileIgnoreZeros != 0 && options.parameter == 's';
     const uint32_t bits[4] = {kValidS11, kValidS21, kValidS12, kValidS22};
@@ -340,22 +399,30 @@ DataSetReadResult ParseDataSetText(std::string_view text, const std::string& fil
     out.ports = ext == "s1p" ? 1 : ext == "s2p" ? 2 : 0;
     out.touchstone = out.ports != 0;
 
-    const std::vector<std::string_view> lines = splitLines(text);
-    for (size_t l = 0; l < lines.size(); ++l) {
-        if (lines[l].size() > kMaxLineLength)
-            return refusal(kMsgLineTooLong, static_cast<int>(l) + 1);
-    }
     // The first comment line settles Touchstone, the first quoted line CSV.
-    for (const std::string_view line : lines) {
-        if (!line.empty() && (line[0] == '!' || line[0] == '"')) {
-            out.touchstone = line[0] == '!';
-            break;
+    {
+        LineCursor cursor(text);
+        std::string_view line;
+        while (cursor.Next(line)) {
+            if (!line.empty() && (line[0] == '!' || line[0] == '"')) {
+                out.touchstone = line[0] == '!';
+                break;
+            }
         }
     }
 
     OptionState options;
-    DataSetReadResult r = out.touchstone ? parseTouchstone(lines, settings, options, out)
-                                         : parseCsv(lines, options, out);
+    DataSetReadResult r;
+    if (out.touchstone) {
+        r = parseTouchstone(text, settings, options, out);
+    } else {
+        const std::vector<std::string_view> lines = splitLines(text);
+        for (size_t l = 0; l < lines.size(); ++l) {
+            if (lines[l].size() > kMaxLineLength)
+                return refusal(kMsgLineTooLong, static_cast<int>(l) + 1);
+        }
+        r = parseCsv(lines, options, out);
+    }
     if (!r.ok) {
         out = ParsedDataSet{};
         return r;

@@ -12,6 +12,26 @@ namespace corvane {
 
 namespace {
 
+// When the eight characters at p are all decimal digits, their value (the eight bytes taken as one
+// word, converted in its lanes).
+bool eightDigitsAt(const char* p, uint32_t& value)
+{
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native != std::endian::little)
+        word = __builtin_bswap64(word);
+    if ((((word & 0xF0F0F0F0F0F0F0F0ull) | (((word + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4))) !=
+        0x3333333333333333ull)
+        return false;
+    word -= 0x3030303030303030ull;
+    word = (word * 10) + (word >> 8); // pairs of digits in alternate bytes
+    word = (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+    value = static_cast<uint32_t>(word);
+    return true;
+}
+
 // Clinger's fast path: a decimal of at most 2^53 in its digits and a power of ten of at most 22 is
 // one correctly rounded multiplication or division of two exact doubles, so it equals strtod.
 // Returns the end of the number, or null when the text needs the full conversion.
@@ -28,6 +48,14 @@ const char* parseSimpleDecimal(const char* p, const char* end, double& value)
     int digits = 0;
     int exponent = 0;
     const char* start = p;
+    // Eight digits at a time while they last (more than 15 digits are refused below, so a wrapped
+    // mantissa is never used).
+    uint32_t eight = 0;
+    while (end - p >= 8 && eightDigitsAt(p, eight)) {
+        mantissa = mantissa * 100000000 + eight;
+        digits += 8;
+        p += 8;
+    }
     while (p < end && *p >= '0' && *p <= '9') {
         mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
         ++digits;
@@ -36,6 +64,13 @@ const char* parseSimpleDecimal(const char* p, const char* end, double& value)
     bool fractionDigits = false;
     if (p < end && *p == '.') {
         ++p;
+        while (end - p >= 8 && eightDigitsAt(p, eight)) {
+            mantissa = mantissa * 100000000 + eight;
+            digits += 8;
+            exponent -= 8;
+            fractionDigits = true;
+            p += 8;
+        }
         while (p < end && *p >= '0' && *p <= '9') {
             mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
             ++digits;
