@@ -1,8 +1,9 @@
 """A full automated measurement over D-Bus: the corvane program runs headless against one emulated
 board holding a 25-ohm series resistor; a client sets the plan, chooses the USB interface through a
-configuration file, scans once, waits for the completion signal, reads |S21| and the frequencies and
-saves a two-port Touchstone file. The transmission mode scans without a calibration; the reflection
-modes refuse a scan until one is loaded. Run inside dbus-run-session; exits 77 (skipped) without python3-dbus.
+configuration file, loads a calibration of the simulated test set (made beforehand by corvane-simcal),
+selects the reflection mode, scans once, waits for the completion signal, reads S11 and the
+frequencies, checks S11 against the resistor's closed form and saves a two-port Touchstone file.
+Run inside dbus-run-session; exits 77 (skipped) without python3-dbus.
 """
 
 import argparse
@@ -17,7 +18,13 @@ SKIP = 77
 SERVICE = "org.kelsworth.Corvane"
 OBJECT = "/Document"
 INTERFACE = "org.kelsworth.Corvane.Document"
-ABS_S21 = 26          # display quantity |S21|
+S11_REAL = 21         # display quantity S11 Real
+S11_IMAG = 22         # display quantity S11 Imag
+REFLECTION = 2        # instrument mode: reflection
+DEVICE = "series-r:25"
+# A series resistor R on the reflection port of a Z0 system: S11 = R / (R + 2 Z0) = 25 / 125, real.
+S11_EXPECTED = complex(25.0 / (25.0 + 2 * 50.0), 0.0)
+TOLERANCE = 1e-4
 STEPS = 20
 START, STOP = 1e6, 20e6
 COMPLETION = (0x8001, 17, 5, 6)  # message, window, wParam, lParam the client names
@@ -54,6 +61,7 @@ def wait_for_service(bus, seconds):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
+    parser.add_argument("--simcal", required=True)
     args = parser.parse_args()
     if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
         print("skipped: no session bus")
@@ -65,20 +73,27 @@ def main():
     env = dict(os.environ)
     env.update({
         "QT_QPA_PLATFORM": "offscreen",
-        "CORVANE_SIM": "series-r:25",
+        "CORVANE_SIM": DEVICE,
         "XDG_CONFIG_HOME": os.path.join(root, "config"),
         "XDG_DATA_HOME": os.path.join(root, "data"),
         "XDG_RUNTIME_DIR": root,
     })
+    # The calibration of the test set the program will see, made as scripts/run makes it.
+    calibration = os.path.join(root, "simulated.Corvane.cal")
+    made = subprocess.run([args.simcal, calibration], env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=180)
+    if made.returncode != 0 or not os.path.isfile(calibration):
+        print(made.stdout.decode(errors="replace")[-4000:])
+        fail(f"corvane-simcal answered {made.returncode}")
     program = subprocess.Popen([args.program, "--automation"], env=env, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT)
     try:
-        return measure(bus, program, root)
+        return measure(bus, program, root, calibration)
     except dbus.DBusException as error:
         fail(f"D-Bus call failed: {error.get_dbus_name()}", program)
 
 
-def measure(bus, program, root):
+def measure(bus, program, root, calibration):
     if not wait_for_service(bus, 30):
         fail("the program did not take its bus name", program)
     doc = dbus.Interface(bus.get_object(SERVICE, OBJECT), INTERFACE)
@@ -115,28 +130,43 @@ def measure(bus, program, root):
     if (plan[0], plan[1]) != (START, STOP):
         fail(f"scan plan {plan[0]}..{plan[1]}", program)
 
+    # A reflection scan needs a calibration in memory: the client loads the one made for this test set.
+    expect(doc.LoadCalibration(calibration), 0, "LoadCalibration", program)
+    expect(doc.LoadCalibration(os.path.join(root, "missing.Corvane.cal")), 1, "LoadCalibration of no file",
+           program)
+    props.Set(INTERFACE, "InstrumentMode", dbus.Int32(REFLECTION))
+    expect(int(props.Get(INTERFACE, "InstrumentMode")) & 15, REFLECTION, "InstrumentMode", program)
+    result, plan = doc.GetDoubleArray(0, 0, 9)
+    expect(result, 0, "GetDoubleArray plan after the calibration", program)
+    if (plan[0], plan[1]) != (START, STOP):
+        fail(f"scan plan after the calibration {plan[0]}..{plan[1]}", program)
+
     expect(doc.SingleScan(*COMPLETION), 0, "SingleScan", program)
     GLib.timeout_add_seconds(120, loop.quit)
     loop.run()
     if completions != [COMPLETION]:
         fail(f"completion signals {completions}", program)
 
-    result, freqs, s21 = doc.GetScanData(0, STEPS, -1, ABS_S21)
+    result, freqs, s11_real = doc.GetScanData(0, STEPS, -1, S11_REAL)
     expect(result, 0, "GetScanData", program)
-    if len(freqs) != STEPS + 1 or len(s21) != STEPS + 1:
-        fail(f"{len(freqs)} frequencies and {len(s21)} values", program)
+    if len(freqs) != STEPS + 1 or len(s11_real) != STEPS + 1:
+        fail(f"{len(freqs)} frequencies and {len(s11_real)} values", program)
     step = (STOP - START) / STEPS
     for i, f in enumerate(freqs):
         if abs(f - (START + i * step)) > 1e-3:
             fail(f"frequency {i} is {f}", program)
-    # Without a calibration the reading is the board's raw ratio: the resistor's 2 * 50 / (2 * 50 + 25)
-    # times the detector path's gain, the same at every frequency for a resistor.
-    values = [float(v) for v in s21]
-    if not all(math.isfinite(v) and 0.01 < v < 1.0 for v in values):
-        fail(f"|S21| {values}", program)
-    if max(values) - min(values) > 0.01 * max(values):
-        fail(f"|S21| of a resistor varies with frequency: {values}", program)
-    expect(doc.GetScanData(0, STEPS + 1, -1, ABS_S21)[0], 1, "GetScanData past the scan", program)
+    result, again, s11_imag = doc.GetScanData(0, STEPS, S11_REAL, S11_IMAG)
+    expect(result, 0, "GetScanData S11", program)
+    if len(again) != STEPS + 1 or len(s11_imag) != STEPS + 1:
+        fail(f"{len(again)} real and {len(s11_imag)} imaginary parts", program)
+    # Calibrated, the reading is the resistor itself, the same at every frequency.
+    for i in range(STEPS + 1):
+        s11 = complex(float(s11_real[i]), float(s11_imag[i]))
+        if float(again[i]) != float(s11_real[i]):
+            fail(f"S11 real part {i} read twice: {float(s11_real[i])} and {float(again[i])}", program)
+        if not (math.isfinite(s11.real) and math.isfinite(s11.imag)) or abs(s11 - S11_EXPECTED) > TOLERANCE:
+            fail(f"S11 at {float(freqs[i])} Hz is {s11}, expected {S11_EXPECTED}", program)
+    expect(doc.GetScanData(0, STEPS + 1, -1, S11_REAL)[0], 1, "GetScanData past the scan", program)
 
     touchstone = os.path.join(root, "measured.s2p")
     expect(doc.SaveTraceData(touchstone), 0, "SaveTraceData", program)
