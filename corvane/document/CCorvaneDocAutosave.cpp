@@ -14,7 +14,7 @@ namespace corvane {
 
 namespace {
 
-// $XDG_DATA_HOME when it is set and absolute (XDG Base Directory Specification), else
+// $XDG_DATA_HOME when it is set and absolute (the XDG base-directory rule), else
 // $HOME/.local/share; empty when neither is known.
 std::string userDataFolder()
 {
