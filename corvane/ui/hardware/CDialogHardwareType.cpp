@@ -1,0 +1,47 @@
+#include "corvane/ui/hardware/CDialogHardwareType.h"
+
+#include "corvane/ui/hardware/HardwareDialogLayout.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+constexpr int kTemplate = 233;
+constexpr int kBrekVna = 1029;
+constexpr int kMsa = 1030;
+} // namespace
+
+CDialogHardwareType::CDialogHardwareType(QWidget* parent, int32_t* hardwareType)
+    : IdDialog(parent, kTemplate), m_hardwareType(hardwareType), m_types(new QButtonGroup(this))
+{
+    setWindowTitle(QStringLiteral("Select Hardware Type"));
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("Basic Hardware Type"));
+    auto* column = new QVBoxLayout(group);
+    const struct {
+        int id;
+        const char* text;
+    } radios[] = {{kBrekVna, "Brek VNA"}, {kMsa, "MSA"}};
+    for (int index = 0; index < 2; ++index) {
+        auto* radio = addItem(radios[index].id, new QRadioButton(QString::fromLatin1(radios[index].text)));
+        m_types->addButton(radio, index);
+        column->addWidget(radio);
+    }
+    layout->addWidget(group);
+    addOkCancel(this, layout);
+    if (*m_hardwareType == 0 || *m_hardwareType == 1)
+        m_types->button(*m_hardwareType)->setChecked(true);
+}
+
+bool CDialogHardwareType::OnOK()
+{
+    if (m_types->checkedId() >= 0)
+        *m_hardwareType = m_types->checkedId();
+    return true;
+}
+
+} // namespace corvane
