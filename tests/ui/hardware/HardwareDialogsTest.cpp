@@ -1,10 +1,12 @@
-// The hardware-type and ADC-speed dialogs: load, refusal of values without a radio, and OK.
+// The hardware-type, ADC-speed and ADC-choice dialogs: load, refusal of values without a radio, and OK.
 
 #include "corvane/ui/hardware/CADCmode.h"
 #include "corvane/ui/hardware/CDialogHardwareType.h"
+#include "corvane/ui/hardware/CDialogSelectAdc.h"
 #include "tests/ui/QtTestSupport.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -89,6 +91,36 @@ TEST_F(HardwareDialogs, AdcDetailsCheckBoxShowsTheLabelsAndWritesAtOnce)
     CADCmode detailed(nullptr, &adcMode, &shown);
     EXPECT_TRUE(detailed.itemAs<QCheckBox>(1097)->isChecked());
     EXPECT_EQ(detailed.itemAs<QRadioButton>(1033)->text().toStdString(), " OSR = 5, 220 Hz");
+}
+
+TEST_F(HardwareDialogs, SelectAdcShowsThePromptAndStoresTheAdcNumber)
+{
+    const struct {
+        int prompt;
+        const char* text;
+        int32_t initial;
+        int checkedControl; // 0: none
+        int clicked;        // 0: none
+        int32_t stored;
+    } cases[] = {
+        {271, "Please choose the ADC to be used for Transmission measurement", 2, 1030, 0, 2},
+        {879, "Please choose the ADC to be used for Reflection measurement", 1, 1029, 1030, 2},
+        {271, "Please choose the ADC to be used for Transmission measurement", 2, 1030, 1029, 1},
+        {879, "Please choose the ADC to be used for Reflection measurement", 0, 0, 0, 0},
+        {879, "Please choose the ADC to be used for Reflection measurement", 3, 0, 1029, 1},
+    };
+    for (const auto& c : cases) {
+        int32_t adc = c.initial;
+        CDialogSelectAdc dialog(nullptr, c.prompt, &adc);
+        EXPECT_EQ(dialog.templateId(), 180);
+        EXPECT_EQ(dialog.itemAs<QLabel>(1105)->text().toStdString(), c.text);
+        for (int id : {1029, 1030})
+            EXPECT_EQ(dialog.itemAs<QRadioButton>(id)->isChecked(), id == c.checkedControl) << c.initial << " " << id;
+        if (c.clicked)
+            dialog.itemAs<QRadioButton>(c.clicked)->click();
+        ASSERT_TRUE(dialog.OnOK());
+        EXPECT_EQ(adc, c.stored) << c.initial << " " << c.clicked;
+    }
 }
 
 } // namespace
