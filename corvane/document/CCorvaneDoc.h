@@ -31,6 +31,7 @@
 namespace corvane {
 
 struct ConfigContext;
+struct DataSetWriteSettings;
 class CDevice;
 class ScanThread;
 class EqCctViewPort;
@@ -449,6 +450,8 @@ private:
     void LoadMsaPathProfiles();
     void LoadAutosavedStore(const std::string& path, int store);
     void SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store);
+    // The file writer's settings as the document holds them now (save time included).
+    DataSetWriteSettings CurrentDataSetWriteSettings() const;
     bool CheckStepCount();
     bool CheckHardwareReady(bool checkCalibration);
     bool CheckCodeVersion();

@@ -48,16 +48,7 @@ void CCorvaneDoc::SaveAutosaveFile(const std::string& path, ScanDataSet& set, in
     if (plan.process && set.pointCount > 0)
         ProcessPoints(set, 0, set.pointCount - 1, table.data(), reflectionDataPort, store < 0 ? 0 : store,
                       plan.computeSet);
-    DataSetWriteSettings settings;
-    settings.instrumentMode = instrumentMode;
-    settings.touchstoneFileParameter = touchstoneFileParameter;
-    settings.touchstoneFileFormat = touchstoneFileFormat;
-    settings.systemReferenceZ = systemReferenceZ;
-    settings.traceAverage = traceAverage;
-    settings.adcCurrentStepDelay = adcCurrentStepDelay;
-    settings.headerText = headerText;
-    settings.extendedSelection = ExtendedSelectionFor(extendedFilesaveTypes, instrumentMode);
-    settings.saveTime = std::time(nullptr);
+    const DataSetWriteSettings settings = CurrentDataSetWriteSettings();
     std::string error;
     if (!corvane::SaveDataSetFile(path, plan.layout, set, table.data(), settings, plan.tollanPart, &error))
         logMessage("document", "autosave %s: %s", path.c_str(), error.c_str());

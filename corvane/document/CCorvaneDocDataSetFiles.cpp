@@ -149,16 +149,7 @@ int CCorvaneDoc::SaveDataSetFile(ScanDataSet& set, int store, const std::string*
     if (plan.process && set.pointCount > 0)
         ProcessPoints(set, 0, set.pointCount - 1, table.data(), reflectionDataPort, store < 0 ? 0 : store,
                       plan.computeSet);
-    DataSetWriteSettings settings;
-    settings.instrumentMode = instrumentMode;
-    settings.touchstoneFileParameter = touchstoneFileParameter;
-    settings.touchstoneFileFormat = touchstoneFileFormat;
-    settings.systemReferenceZ = systemReferenceZ;
-    settings.traceAverage = traceAverage;
-    settings.adcCurrentStepDelay = adcCurrentStepDelay;
-    settings.headerText = headerText;
-    settings.extendedSelection = ExtendedSelectionFor(extendedFilesaveTypes, instrumentMode);
-    settings.saveTime = std::time(nullptr);
+    const DataSetWriteSettings settings = CurrentDataSetWriteSettings();
     std::string error;
     if (!corvane::SaveDataSetFile(choice.fileName, plan.layout, set, table.data(), settings, part, &error)) {
         if (ui)
@@ -189,6 +180,21 @@ int CCorvaneDoc::SaveTdrFile(int source)
     if (!corvane::SaveTdrFile(*chosen, set, table.data(), displayedTypes, &error))
         m_context.ui->ShowMessageText(error, kMbOk | kMbIconError);
     return 0;
+}
+
+DataSetWriteSettings CCorvaneDoc::CurrentDataSetWriteSettings() const
+{
+    DataSetWriteSettings settings;
+    settings.instrumentMode = instrumentMode;
+    settings.touchstoneFileParameter = touchstoneFileParameter;
+    settings.touchstoneFileFormat = touchstoneFileFormat;
+    settings.systemReferenceZ = systemReferenceZ;
+    settings.traceAverage = traceAverage;
+    settings.adcCurrentStepDelay = adcCurrentStepDelay;
+    settings.headerText = headerText;
+    settings.extendedSelection = ExtendedSelectionFor(extendedFilesaveTypes, instrumentMode);
+    settings.saveTime = std::time(nullptr);
+    return settings;
 }
 
 } // namespace corvane
