@@ -241,7 +241,6 @@ public:
     uint8_t logScanChanged = 0;
     uint8_t axisReselectRequest = 1;
 
-    int32_t networkSimulationActive = 0;
     uint8_t matrixArraysWanted = 0;
     int32_t reflectionDataPort = 1;          // 2: reflection quantities follow S22
     double simulationPortImpedance = 50.0;   // copy of "System Reference Z", ohms
@@ -388,7 +387,8 @@ public:
     // Display state the settings tree sets and the graph view reads (not saved).
     int32_t storesShown = 0;                 // bit n-1: store n is drawn
     int32_t showScanData = 1;                // "Show Scan Data"
-    int32_t showSimulationData = 0;          // "Show Simulation Data"
+    // "Show Simulation Data", also the simulation switch: while set the simulated traces are computed.
+    int32_t showSimulationData = 0;
     int32_t markerPlacementPending = 0;      // the markers are placed again at the next paint
     // Per trace equation: "Show as Smith chart in polar view".
     std::array<uint8_t, kEquationCount> equationSmithChart{};

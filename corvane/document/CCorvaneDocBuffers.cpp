@@ -40,7 +40,7 @@ bool CCorvaneDoc::AllocateBuffers(int count)
 {
     if (count < 0)
         return false;
-    if (networkSimulationActive)
+    if (showSimulationData)
         matrixArraysWanted = 1;
     const bool twoPort = twoPortBuffers != 0;
     const bool matrices = matrixArraysWanted != 0;

@@ -125,7 +125,7 @@ int CCorvaneDoc::CopyToStore(const ScanDataSet& source, int store)
     if (source.pointCount > 0) {
         auto table = DisplayPointers(storeDisplayArrays[size_t(store)]);
         ProcessPoints(target, 0, target.pointCount - 1, table.data(), reflectionDataPort, 0, {});
-        if (networkSimulationActive)
+        if (showSimulationData)
             RunSimulation(target.pointCount - 1, networkSimulationSet);
         storesHoldingData |= 1u << store;
         storesShown |= 1 << store; // a filled store is drawn
@@ -147,7 +147,7 @@ int CCorvaneDoc::AverageIntoStore(const ScanDataSet& source, int store)
     storeFileNames[size_t(store)].clear();
     auto table = DisplayPointers(storeDisplayArrays[size_t(store)]);
     ProcessPoints(target, 0, target.pointCount - 1, table.data(), reflectionDataPort, 0, {});
-    if (networkSimulationActive)
+    if (showSimulationData)
         RunSimulation(target.pointCount - 1, networkSimulationSet);
     storesHoldingData |= 1u << store;
     storesShown |= 1 << store;
@@ -189,6 +189,7 @@ void CCorvaneDoc::ResetCalculationSlots()
         slot.scanSource = 0;
         slot.storeNumber = 0;
         slot.components = {};
+        slot.synthesis = {};
     }
     corvane::InitCalcSlots(calcSlots);
 }
@@ -202,6 +203,7 @@ SimulationSources CCorvaneDoc::MakeSimulationSources()
     s.traceSteps = traceSteps;
     s.scanStart = scanStart;
     s.scanStop = scanStop;
+    s.logarithmicScan = logarithmicScan != 0;
     return s;
 }
 
@@ -243,7 +245,7 @@ void CCorvaneDoc::CorrectAndProcessScan()
     CorrectPoints(0, traceSteps, correctedScan, rawScan);
     auto table = DisplayPointers(displayArrays);
     ProcessPoints(correctedScan, 0, traceSteps, table.data(), reflectionDataPort, 0, {});
-    if (networkSimulationActive)
+    if (showSimulationData)
         RunSimulation(traceSteps, networkSimulationSet);
 }
 

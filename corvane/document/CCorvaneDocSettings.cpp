@@ -216,7 +216,7 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
         if (!AllocateBuffers(pointCapacity + 1))
             ShowMessage(kMsgBufferAllocationFailed);
     }
-    if (networkSimulationActive && correctedScan.matrix.empty() && !runActive &&
+    if (showSimulationData && correctedScan.matrix.empty() && !runActive &&
         !AllocateBuffers(pointCapacity + 1))
         ShowMessage(kMsgBufferAllocationFailed);
 
@@ -264,9 +264,9 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
     storesToRecompute = 0;
 
     CreateTracePens(false);
-    if (networkSimulationActive) {
+    if (showSimulationData) {
         BuildSectionMatrices();
-        if (networkSimulationActive)
+        if (showSimulationData)
             RunSimulation(traceSteps, networkSimulationSet);
     }
 

@@ -112,7 +112,7 @@ TEST_F(DocumentTest, BuffersHold2001PointsEverywhere)
         ASSERT_EQ(doc.storeDisplayArrays[3][size_t(q)].size(), 2001u);
     }
 
-    doc.networkSimulationActive = 1;
+    doc.showSimulationData = 1;
     doc.twoPortBuffers = 1;
     ASSERT_TRUE(doc.AllocateBuffers(11));
     EXPECT_EQ(doc.matrixArraysWanted, 1);

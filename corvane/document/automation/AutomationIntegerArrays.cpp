@@ -246,7 +246,7 @@ AutomationValue GetIntegerArray(AutomationCall& c, Args& a)
             v[i] = d.calcSlots[i].type;
         return int32_t(0);
     case 11:
-        v[0] = flag(d.networkSimulationActive, 2) | flag(d.tdrEnableFlags, 8);
+        v[0] = flag(d.showSimulationData, 2) | flag(d.tdrEnableFlags, 8);
         return int32_t(0);
     case 12:
         if (!needs(3))
@@ -407,7 +407,7 @@ AutomationValue SetIntegerArray(AutomationCall& c, Args& a)
         return int32_t(0);
     case 11:
         showWindow(d, DocumentWindowsPort::Window::NetworkSimulation, bitOf(v[0], 0));
-        d.networkSimulationActive = bitOf(v[0], 1);
+        d.showSimulationData = bitOf(v[0], 1);
         showWindow(d, DocumentWindowsPort::Window::MarkerMeasurement, bitOf(v[0], 2));
         d.tdrEnableFlags = bitOf(v[0], 3);
         return settle(true);

@@ -53,6 +53,7 @@ void TraceCalcSlot::CopySettingsFrom(const TraceCalcSlot& other)
 {
     type = other.type;
     components = other.components;
+    synthesis = other.synthesis;
 }
 
 void InitCalcSlots(CalcSlots& slots)
@@ -143,7 +144,7 @@ int BuildSectionMatrices(CalcSlots& slots, const SimulationSources& sources)
             d.pointCount = sources.traceSteps + 1;
             d.start = sources.scanStart;
             d.stop = sources.scanStop;
-            d.axisFlags = 0;
+            d.axisFlags = sources.logarithmicScan ? kAxisLogarithmic : 0;
             d.validity = 15;
         }
         if (slot.type != kSlotLadder || d.pointCount <= 0)
@@ -204,7 +205,7 @@ void RunSimulation(CalcSlots& slots, int last, ScanDataSet& dest, const Simulati
                 dest.stop = src->stop;
                 dest.pointCount = src->pointCount;
                 dest.validity = 15;
-                dest.axisFlags = 0;
+                dest.axisFlags = src->axisFlags;
             }
             const SParams s = AbcdToSParams(m, simulationZ0);
             dest.S11[static_cast<size_t>(j)] = s.S11;

@@ -4,6 +4,7 @@
 // the network simulation dialog five copies; UI thread only.
 
 #include "corvane/document/processing/PointProcessing.h"
+#include "corvane/document/processing/SynthesisParameters.h"
 #include "corvane/document/records/ComplexMatrix2x2.h"
 #include "corvane/document/records/ScanDataSet.h"
 
@@ -45,7 +46,8 @@ struct TraceCalcSlot {
     TraceCalcSlot();
     TraceCalcSlot(const TraceCalcSlot&) = delete;
     TraceCalcSlot& operator=(const TraceCalcSlot&) = delete;
-    // The dialog's copy in and out: type and components (the decoded state is rebuilt by InitCalcSlots).
+    // The dialog's copy in and out: type, components and design entries (the decoded state is rebuilt
+    // by InitCalcSlots).
     void CopySettingsFrom(const TraceCalcSlot& other);
 
     int32_t type = kSlotNone;
@@ -55,6 +57,7 @@ struct TraceCalcSlot {
     std::array<CalcComponent, kLadderPositions> components{};
     std::array<ComponentMatrix, kLadderPositions> componentMatrices;
     ScanDataSet section;   // plan and per-point chain matrix of the section
+    SynthesisParameters synthesis;
 };
 
 using CalcSlots = std::array<TraceCalcSlot, kCalcSlotCount>;
@@ -66,6 +69,7 @@ struct SimulationSources {
     int32_t traceSteps = 0;                       // "Trace Steps"
     double scanStart = 0.0;                       // Hz, the scan plan
     double scanStop = 0.0;
+    bool logarithmicScan = false;
 };
 
 // Decodes every slot: source flags, store number and the ladder's component matrices.

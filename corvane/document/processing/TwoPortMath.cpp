@@ -50,8 +50,29 @@ ComplexMatrix2x2 MultiplyMatrix2x2(const ComplexMatrix2x2& a, const ComplexMatri
     return m;
 }
 
+namespace {
+
+// Admittance to ground of a network whose two ports are tied together: Y11 + Y12 + Y21 + Y22. A
+// network without series impedance (B = 0) already ties them: its admittance is C.
+Complex tiedAdmittance(const ComplexMatrix2x2& m)
+{
+    if (m.m01 == 0.0)
+        return m.m10;
+    return cdiv(m.m00 + m.m11 - (m.m00 * m.m11 - m.m01 * m.m10) - 1.0, m.m01);
+}
+
+} // namespace
+
 ComplexMatrix2x2 ParallelAbcd(const ComplexMatrix2x2& m1, const ComplexMatrix2x2& m2)
 {
+    // A direct connection (B = 0, as any ladder without series impedance) shorts the other network's
+    // ports together: what is left is a shunt admittance at the joined node.
+    if (m1.m01 == 0.0 || m2.m01 == 0.0) {
+        ComplexMatrix2x2 m;
+        SetIdentityMatrix2x2(m);
+        m.m10 = tiedAdmittance(m1) + tiedAdmittance(m2);
+        return m;
+    }
     // Y11 = D/B, Y12 = -(AD - BC)/B, Y21 = -1/B, Y22 = A/B.
     auto admittance = [](const ComplexMatrix2x2& m, Complex y[4]) {
         y[0] = cdiv(m.m11, m.m01);

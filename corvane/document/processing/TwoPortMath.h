@@ -23,7 +23,8 @@ SParams AbcdToSParams(const ComplexMatrix2x2& m, double z0);
 // Cascade: m1 followed by m2 (the product m1 m2).
 ComplexMatrix2x2 MultiplyMatrix2x2(const ComplexMatrix2x2& m1, const ComplexMatrix2x2& m2);
 
-// The two networks connected in parallel: admittance matrices added.
+// The two networks connected in parallel: admittance matrices added. A network without series
+// impedance (B = 0, A = D = 1, as a ladder of shunt elements) is a direct connection of its ports.
 ComplexMatrix2x2 ParallelAbcd(const ComplexMatrix2x2& m1, const ComplexMatrix2x2& m2);
 
 } // namespace corvane

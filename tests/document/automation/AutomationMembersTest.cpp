@@ -37,7 +37,7 @@ TEST_F(AutomationFixture, TableHoldsTheTwentyFourMembersInDispatchOrder)
 
 TEST_F(AutomationFixture, IntegerArrayGetters)
 {
-    doc->networkSimulationActive = 1;
+    doc->showSimulationData = 1;
     doc->tdrEnableFlags = 1;
     doc->cdsHarmonicMode = 0x23; // sample mode, harmonic 2, exponent 2
     doc->overlapDdsAndAdc = 1;

@@ -177,11 +177,10 @@ TEST_F(ReportFixture, StoresAndSimulationGetTheirOwnGroups)
     FillLoads(doc->stores[3], 0.5);
     doc->storesHoldingData = 0b1010;
     doc->storesShown = 0b1010;
-    doc->showSimulationData = 1;
-    FillLoads(doc->networkSimulationSet);
-    doc->workDisplayArrays[kRs].assign(5, 0.0);
-    for (size_t i = 0; i < 5; ++i)
-        doc->workDisplayArrays[kRs][i] = 1000.0 + double(i);
+    doc->showSimulationData = 1;   // a 951-ohm series resistor before the 50-ohm port: Rs 1001 ohms
+    doc->calcSlots[0].type = kSlotLadder;
+    doc->calcSlots[0].components[1] = {kComponentResistor, 951.0};
+    doc->InitCalcSlots();
     Apply();
     ASSERT_EQ(Titles(), (std::vector<std::string>{"Frequency", "Rs", "VSWR", "Store2:Rs", "Store2:VSWR",
                                                   "Store4:Rs", "Store4:VSWR", "Sim1:Rs", "Sim1:VSWR"}));
@@ -193,7 +192,7 @@ TEST_F(ReportFixture, StoresAndSimulationGetTheirOwnGroups)
     };
     const Case cases[] = {
         {0, 1, " 25.000000"}, {0, 3, " 50.000000"},  {0, 5, " 12.500000"},  {4, 3, " 400.000000"},
-        {4, 6, " 2.000000"},  {1, 7, " 1001.000000"}, {3, 7, " 1003.000000"},
+        {4, 6, " 2.000000"},  {1, 7, " 1001.000000"}, {3, 7, " 1001.000000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Cell(c.row, c.column), c.text) << c.row << "," << c.column;
