@@ -1,9 +1,10 @@
 #pragma once
 // The hardware facade: the one object through which the application reaches VNA hardware other than
-// the parallel port and the analyser. Each operation dispatches on the interface type at the moment
-// of the call to the USB link, the TCP client or the plug-in. Owned by the document; called by the UI
-// thread and the sweep thread without a lock (they never overlap by design of the scan control).
+// the parallel port and the analyser. Each operation goes to the route SetMode chose (USB link, TCP
+// client, plug-in, or none). Owned by the scan control; called by the UI thread and the sweep thread
+// without a lock (the scan control changes no route while a sweep thread runs).
 
+#include "corvane/acquisition/device/DeviceBackend.h"
 #include "corvane/acquisition/device/RemoteBackend.h"
 #include "corvane/acquisition/device/UsbPackets.h"
 
@@ -15,7 +16,8 @@
 
 namespace corvane {
 
-class CUsbLink;
+class UsbRoute;
+class RemoteRoute;
 class PluginDevice;
 
 // The "Interface Type ID" values as the facade keeps them.
@@ -79,14 +81,13 @@ public:
     bool PluginPresent();
 
 private:
-    // The back end of the present mode, or null.
-    CUsbLink* usb() const;
-    PluginDevice* plugin() const;
-    RemoteBackend* remote() const;
+    DeviceBackend& route() const { return *m_route.load(); }
 
-    std::unique_ptr<CUsbLink> m_usb;
-    std::unique_ptr<RemoteBackend> m_remote;
-    std::unique_ptr<PluginDevice> m_plugin;
+    std::unique_ptr<UsbRoute> m_usb;
+    std::unique_ptr<RemoteRoute> m_remote; // null without a client
+    std::unique_ptr<PluginDevice> m_plugin; // null without a library name
+    DeviceBackend m_none;
+    std::atomic<DeviceBackend*> m_route{&m_none};
     std::atomic<int> m_mode{kDeviceNone};
     bool m_usbPresent = false;
     RemoteBackendFactory m_remoteFactory;

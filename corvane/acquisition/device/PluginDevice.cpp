@@ -1,5 +1,6 @@
 #include "corvane/acquisition/device/PluginDevice.h"
 
+#include "corvane/res/StringTable.h"
 #include "platform/base/Log.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 namespace corvane {
 
 namespace {
+
+constexpr int kTextPluginName = 1428;
 
 bool endsWithDll(const std::string& name)
 {
@@ -197,6 +200,12 @@ int PluginDevice::GetCodeVersions(uint32_t* id, uint32_t* major, uint32_t* minor
 {
     auto fn = entry<GetCustomVNACodeVersionsFn>("GetCustomVNACodeVersions");
     return fn ? fn(m_handle, id, major, minor) : 0;
+}
+
+bool PluginDevice::Describe(std::string* name, std::string*)
+{
+    *name = LoadText(kTextPluginName);
+    return true;
 }
 
 } // namespace corvane

@@ -1,9 +1,10 @@
 #pragma once
-// The hardware facade's plug-in part: the plug-in library, loaded by its configured name at the first
-// plug-in operation, and the handle its CustomVNAhwInit returned. Each entry point is looked up by
-// name at every call. Owned by CDevice; the facade's threads call it, never at once.
+// The hardware facade's plug-in route: the plug-in library, loaded by its configured name at the
+// first plug-in operation, and the handle its CustomVNAhwInit returned. Each entry point is looked up
+// by name at every call. Owned by CDevice; the facade's threads call it, never at once.
 
 #include "corvane/acquisition/device/CustomVnaPlugin.h"
+#include "corvane/acquisition/device/DeviceBackend.h"
 #include "corvane/acquisition/device/UsbPackets.h"
 
 #include <cstdint>
@@ -13,10 +14,10 @@
 
 namespace corvane {
 
-class PluginDevice {
+class PluginDevice : public DeviceBackend {
 public:
     PluginDevice(std::string libraryName, int initialInstance);
-    ~PluginDevice();
+    ~PluginDevice() override;
     PluginDevice(const PluginDevice&) = delete;
     PluginDevice& operator=(const PluginDevice&) = delete;
 
@@ -24,24 +25,27 @@ public:
     // handle; true when the library and a nonzero handle exist.
     bool Load();
     // CheckVNAHardware's answer when the library was loaded; loads it first.
-    bool Present();
+    bool Present() override;
     bool Loaded() const { return m_module != nullptr; }
 
     // Each returns the value the contract gives for a missing library, handle or entry point.
-    int CheckHardware();
-    int Command(const PointCommand& point);
-    int Sweep(const SweepCommand& sweep);
-    int Read(uint32_t* status, uint32_t* count, std::span<uint32_t> readings);
-    int RawRead(uint32_t* portA, uint32_t* portB);
-    int GetInformation(int type, int size, int count, DdsInformation* info);
-    int SetSwitchLines(int lines);
-    int SetAttenuatorLines(int lines);
-    int SetPortABLines(int portA, int portB);
-    int Reset();
-    int PowerDown();
-    uint32_t CheckReady(int instance);
-    int Rescan(int instance);
-    int GetCodeVersions(uint32_t* id, uint32_t* major, uint32_t* minor);
+    int CheckHardware() override;
+    int Command(const PointCommand& point) override;
+    int Sweep(const SweepCommand& sweep) override;
+    int Read(uint32_t* status, uint32_t* count, std::span<uint32_t> readings) override;
+    int RawRead(uint32_t* portA, uint32_t* portB) override;
+    int GetInformation(int type, int size, int count, DdsInformation* info) override;
+    int SetSwitchLines(int lines) override;
+    int SetAttenuatorLines(int lines) override;
+    int SetPortABLines(int portA, int portB) override;
+    int Reset() override;
+    int PowerDown() override;
+    uint32_t CheckReady(int instance) override;
+    int Rescan(int instance) override;
+    int GetCodeVersions(uint32_t* id, uint32_t* major, uint32_t* minor) override;
+    // The contract has no such command: nothing is sent and it succeeds.
+    int SendA5Command() override { return 0; }
+    bool Describe(std::string* name, std::string* serial) override;
 
     // Where a configured name is looked for, in order: a ".dll" name as "lib<name>.so" beside the
     // configured path, then by that file name on the library path; any other name as given.
