@@ -1,9 +1,8 @@
 #include "corvane/document/CCorvaneDoc.h"
 
-#include "corvane/acquisition/device/CDevice.h"
-#include "corvane/acquisition/scan/ScanThread.h"
 #include "corvane/document/UiServices.h"
 #include "corvane/document/config/ConfigurationStore.h"
+#include "corvane/document/scan/ScanControl.h"
 #include "corvane/res/StringTable.h"
 #include "platform/base/Cfmt.h"
 #include "platform/base/Log.h"
@@ -27,7 +26,10 @@ const char* const kPictureFiles[kPictureCount] = {
 
 // Construction order matters: the configuration read overrides the construction values, the device
 // is created with the configured plug-in name, and the buffers follow the configured steps.
-CCorvaneDoc::CCorvaneDoc(const ApplicationContext& context) : m_context(context)
+CCorvaneDoc::CCorvaneDoc(const ApplicationContext& context)
+    : m_scan(std::make_unique<ScanControl>(*this)), repetitiveScanRunning(m_scan->repetitiveScanRunning),
+      singleScanRunning(m_scan->singleScanRunning), calibrationInProgress(m_scan->calibrationInProgress),
+      sweepThreadId(m_scan->sweepThreadId), m_context(context)
 {
     ResetCalculationSlots();
     for (size_t i = 0; i < kEquationCount; ++i) {
@@ -49,7 +51,6 @@ CCorvaneDoc::CCorvaneDoc(const ApplicationContext& context) : m_context(context)
     singleScanRunning = 0;
 
     SetUpPointBuffers();
-    AllocateScanRequest();
     ReadStartupCalibrationFile();
     LoadPictures();
     UpdateMarkedTraces();
@@ -74,7 +75,6 @@ CCorvaneDoc::~CCorvaneDoc()
     AllocateBuffers(0);
     ReleaseParallelPort();
     ReleaseMsaLink();
-    FreeScanRequest();
     CloseToolWindows();
 }
 
@@ -168,10 +168,7 @@ void CCorvaneDoc::WriteConfigurationFile()
         logMessage("document", "profile %s: %s", profile.Path().c_str(), error.c_str());
 }
 
-// --- Calls into pieces that are wired up when they land. ---
-
-void CCorvaneDoc::CreateMsaLink() {}
-void CCorvaneDoc::ReleaseMsaLink() {}
+// Wired up when the analyser's path tables land.
 void CCorvaneDoc::LoadMsaPathProfiles() {}
 
 } // namespace corvane

@@ -1,11 +1,11 @@
 #pragma once
 // The measurement document: every setting (DocumentSettings), the data sets, the four stores, the
-// calibration, the display arrays and the state of a running measurement, as plain fields that views,
-// dialogs and the automation members read and write. Created once by the application and owned by it;
-// UI thread only (the sweep thread shares the raw scan set and the scan request by their handshake).
-// The user interface is reached only through the ports its objects register here.
+// calibration and the display arrays, as plain fields that views, dialogs and the automation members
+// read and write. Created once by the application and owned by it; UI thread only (a sweep thread
+// writes the raw scan set it was started for). The hardware route, the sweep thread and the run are
+// the scan control's (scan/ScanControl.h); the members below of those names forward to it. The user
+// interface is reached only through the ports its objects register here.
 
-#include "corvane/acquisition/parallel/CParallelPort.h"
 #include "corvane/acquisition/scan/SweepProcedures.h"
 #include "corvane/document/ApplicationContext.h"
 #include "corvane/document/calibration/CalibrationFile.h"
@@ -33,7 +33,7 @@ namespace corvane {
 struct ConfigContext;
 struct DataSetWriteSettings;
 class CDevice;
-class ScanThread;
+class ScanControl;
 class EqCctViewPort;
 class GraphViewPort;
 class LeftViewPort;
@@ -80,6 +80,10 @@ enum ScanNotificationId : int {
 };
 
 class CCorvaneDoc : public DocumentSettings {
+    friend class ScanControl;
+    // First of all members: the run-flag references below refer into it.
+    std::unique_ptr<ScanControl> m_scan;
+
 public:
     explicit CCorvaneDoc(const ApplicationContext& context);
     ~CCorvaneDoc();
@@ -193,9 +197,10 @@ public:
     double scanStart = 0.0; // Hz, the plan the next scan runs
     double scanStop = 0.0;  // Hz
     uint8_t hardwarePresent = 0;
-    uint8_t repetitiveScanRunning = 0;
-    uint8_t singleScanRunning = 0;
-    uint8_t calibrationInProgress = 0;
+    // The run flags, kept by the scan control.
+    uint8_t& repetitiveScanRunning;
+    uint8_t& singleScanRunning;
+    uint8_t& calibrationInProgress;
 
     // Display quantities of the processed scan, of each store and of a work set (one double a point).
     DisplayArrays displayArrays;
@@ -210,7 +215,7 @@ public:
     std::array<ScanDataSet, kStoreCount> stores;
     ScanDataSet networkSimulationSet;
 
-    uint32_t sweepThreadId = 0;
+    uint32_t& sweepThreadId; // threads started, counted by the scan control
     int32_t dialogScanProgress = 0;
     uint32_t dialogScanCaption = 0;          // string id
     MeasurementDialogPort* activeMeasurementDialog = nullptr;
@@ -271,16 +276,13 @@ public:
     int ReadDeviceConfigRecord(uint32_t address, std::span<uint8_t, 16> record);
     int WriteDeviceConfigRecord(uint32_t address, std::span<uint8_t, 16> record);
 
-    // --- Scan control: one sweep thread at a time, started here and joined here on every path. ---
-    // Fills the block for the present plan and starts the thread of the interface type; true when a
-    // thread runs. Refuses (false) readings per sample below 1 and plans outside 2..capacity steps.
+    // --- Scan control (scan/ScanControl.h, where each is described); these forward to it. ---
+    ScanControl& Scan() { return *m_scan; }
     bool StartScan(ScanDataSet& target, uint32_t startId, uint32_t pointId, uint32_t endId, int readings,
                    uint8_t hold, bool useRfOffset);
-    // A reading repeated at one frequency (0: the plan's start) until stopped; `first` and `second`
-    // hold one point each.
+    // `first` and `second` hold one point each.
     bool StartFixedFrequency(uint32_t pointId, Complex* first, Complex* second, uint32_t endId, double frequency);
-    // A scan or reading inside a modal dialog: `runModal` runs the dialog and returns its result;
-    // 2 when no thread started.
+    // `runModal` runs the dialog and returns its result; 2 when no thread started.
     int RunDialogScan(MeasurementDialogPort* dialog, const std::function<int()>& runModal, ScanDataSet& target,
                       int readings);
     int RunDialogReading(MeasurementDialogPort* dialog, const std::function<int()>& runModal, double frequency);
@@ -288,12 +290,18 @@ public:
     void OnSingleScan();     // command 1007
     void StopScan();
     bool PrepareScan();
-    void SetScanFlags(uint32_t& validity) const;
-    // Stops the thread (stop word 1), waits for it with a time-out and joins it. With report flag 1
-    // and a nonzero status the error is shown and the flag becomes 2. False when the thread did not
-    // end within the time-out (it is joined later, at the latest when the document goes).
     bool EndScanThread(int& reportFlag);
     int ReportScanError();
+    CDevice* GetDevice() const;
+    ScanRequest& GetScanRequest();
+    bool SweepThreadHeld() const;
+    // The thread procedures by interface type (DefaultSweepProcedures() unless replaced).
+    void SetSweepProcedures(const SweepProcedures& procedures);
+
+    static constexpr std::chrono::milliseconds kThreadStopTimeout = kSweepStopTimeout;
+
+    // The validity bits the coming pass writes into a set, by instrument mode and direction.
+    void SetScanFlags(uint32_t& validity) const;
     // Delivers a sweep-thread notification to its handler; false for an id the document does not bind.
     bool OnNotification(int id);
     void OnScanStarted();
@@ -305,15 +313,6 @@ public:
     void OnReading();
     void OnReadingEnded();
     void OnUnguidedReading();
-
-    CDevice* GetDevice() const { return m_device.get(); }
-    ScanRequest& GetScanRequest() { return *m_scanRequest; }
-    bool SweepThreadHeld() const;
-    // The thread procedures by interface type (DefaultSweepProcedures() unless replaced).
-    void SetSweepProcedures(const SweepProcedures& procedures) { m_sweepProcedures = procedures; }
-
-    // How long a stop waits for the thread to clear its running byte and return.
-    static constexpr std::chrono::milliseconds kThreadStopTimeout{5000};
 
     // --- Document commands, tool windows and automation completion (CCorvaneDocCommands.cpp). ---
     // A menu, toolbar or accelerator command of the document (forwarded graph-view commands included);
@@ -330,8 +329,6 @@ public:
     void OnHideMarkers();
     void OnShowAveraging();
     void OnSetDisplayToScan();
-    // Ends a running thread (its error reported) before the document closes.
-    void OnCloseDocument();
     // False while the signal generator or the I/O debug window is visible (told when `tell`).
     bool CheckToolsClosed(bool tell = true);
     bool CheckSignalGeneratorClosed(bool tell);
@@ -419,8 +416,6 @@ private:
     bool GrowBuffersForFile(int points);
     // Grows the buffers for what a calibration file brought in (reverse arrays, more points).
     void FitBuffersToCalibration(const CalibrationFileResult& result);
-    // During a run the lines reach the sweep thread through the scan request's handshake.
-    void HandOverLines(uint32_t attenuator);
 
     void InitialiseDataSets();
     void SetUpPointBuffers();
@@ -434,18 +429,15 @@ private:
     void WriteConfigurationFile();
     void ReportConfigurationError(const std::string& fileName, const std::string& error);
 
-    // Calls into pieces that are not part of this target yet; each is wired up when its piece lands.
     void ResetCalculationSlots();
     void CompileEquations();
+    // The scan control's route and analyser link (forwarders).
     void CreateDevice();
     void DeleteDevice();
     void CreateMsaLink();
     void ReleaseMsaLink();
     void ReleaseParallelPort();
-    // The parallel-port link with "Parallel Driver", made on first need; false when it cannot be.
     bool CreateParallelPort();
-    void AllocateScanRequest();
-    void FreeScanRequest();
     void ReadStartupCalibrationFile();
     void LoadMsaPathProfiles();
     void LoadAutosavedStore(const std::string& path, int store);
@@ -456,29 +448,19 @@ private:
     bool CheckHardwareReady(bool checkCalibration);
     bool CheckCodeVersion();
     bool LoadDeviceConfigRecords();
+    // The scan control's line operations (forwarders).
     void UpdateSwitchLines();
     void SetAttenuator(int setting);
-    // The user's switch states back on the lines (CCorvaneDocLines.cpp).
     void RestoreSwitchLines();
     // Whether the calibration fits the plan and mode; *messageId the last failing check's text
     // (CCorvaneDocPreScan.cpp).
     bool CheckCalibrationRange(int* messageId);
 
-    // Scan control helpers.
-    SweepThreadProcedure SelectSweepProcedure(bool checkVersion);
-    bool StartSweepThread(SweepThreadProcedure procedure);
-    void FillCommonScanFields(double frequencyOffset);
     void SetScanButtonCaptions();
     // Notification helpers (CCorvaneDocScanNotify.cpp, CCorvaneDocNotifyDialog.cpp).
-    bool JoinFinishedThread();
     void EndRun();
     void AccumulateAveragedStores();
     void ShowReading(MeasurementDialogPort& dialog);
-    // Shows the present run's thread error unless it has been shown already.
-    void ReportRunErrorOnce();
-    // After a dialog's measurement: stops and joins the thread; an error turns result 1 into 2.
-    void EndDialogRun(int& result);
-    uint32_t m_errorReportedRun = ~0u;       // sweepThreadId of the run whose error was shown
 
     ApplicationContext m_context;
     MainFramePort* m_mainFrame = nullptr;
@@ -495,12 +477,6 @@ private:
     SignalGeneratorPort* m_signalGeneratorWindow = nullptr;
     NetworkSimulationPort* m_simulationWindow = nullptr;
 
-    std::unique_ptr<CDevice> m_device;
-    std::unique_ptr<CParallelPort> m_parallelPort;
-    std::unique_ptr<ScanRequest> m_scanRequest;
-    std::unique_ptr<ScanThread> m_sweepThread;
-    SweepProcedures m_sweepProcedures = DefaultSweepProcedures();
-    RemoteSettings m_remoteSettings;
     DocumentWindowsPort* m_windows = nullptr;
     AutomationCompletionPort* m_automationCompletion = nullptr;
 };

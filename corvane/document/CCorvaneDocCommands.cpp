@@ -289,14 +289,6 @@ void CCorvaneDoc::OnSetDisplayToScan()
     RedrawActiveView();
 }
 
-void CCorvaneDoc::OnCloseDocument()
-{
-    if (m_scanRequest && m_scanRequest->running.load()) {
-        int report = 1;
-        EndScanThread(report);
-    }
-}
-
 bool CCorvaneDoc::CheckSignalGeneratorClosed(bool tell)
 {
     if (!m_signalGeneratorWindow || !m_signalGeneratorWindow->IsWindowVisible())

@@ -7,6 +7,7 @@
 #include "corvane/acquisition/eeprom/CodeVersionCheck.h"
 #include "corvane/acquisition/eeprom/DeviceConfigRecords.h"
 #include "corvane/document/UiServices.h"
+#include "corvane/document/scan/ScanControl.h"
 #include "platform/base/Log.h"
 
 namespace corvane {
@@ -19,8 +20,9 @@ constexpr int kHardwareVna = 0;
 // yet: for it the versions count as unreadable.
 bool CCorvaneDoc::CheckCodeVersion()
 {
-    const CodeVersionVerdict verdict = hardwareType == kHardwareVna && m_device
-        ? CheckVnaCodeVersion(*m_device)
+    CDevice* device = GetDevice();
+    const CodeVersionVerdict verdict = hardwareType == kHardwareVna && device
+        ? CheckVnaCodeVersion(*device)
         : JudgeCodeVersion(hardwareType, false, 0);
     if (verdict.ok)
         return true;
@@ -33,17 +35,19 @@ bool CCorvaneDoc::CheckCodeVersion()
 
 int CCorvaneDoc::ReadDeviceConfigRecord(uint32_t address, std::span<uint8_t, 16> record)
 {
-    if (!m_device)
+    CDevice* device = GetDevice();
+    if (!device)
         return ValidDeviceConfigAddress(address) ? kRecordNotAvailable : kRecordBadAddress;
-    DeviceEeprom board(*m_device);
+    DeviceEeprom board(*device);
     return corvane::ReadDeviceConfigRecord(board, hardwareType, address, record);
 }
 
 int CCorvaneDoc::WriteDeviceConfigRecord(uint32_t address, std::span<uint8_t, 16> record)
 {
-    if (!m_device)
+    CDevice* device = GetDevice();
+    if (!device)
         return ValidDeviceConfigAddress(address) ? kRecordNotAvailable : kRecordBadAddress;
-    DeviceEeprom board(*m_device);
+    DeviceEeprom board(*device);
     return corvane::WriteDeviceConfigRecord(board, hardwareType, address, record);
 }
 
@@ -53,13 +57,14 @@ bool CCorvaneDoc::LoadDeviceConfigRecords()
 {
     if (hardwareType != kHardwareVna)
         return true;
-    if (!useEepromForHardwareConfig || !m_device)
+    CDevice* device = GetDevice();
+    if (!useEepromForHardwareConfig || !device)
         return false;
     std::string name;
-    m_device->Describe(&name, &currentBoardSerialNumber);
+    m_scan->Describe(&name, &currentBoardSerialNumber);
     if (currentBoardSerialNumber == lastBoardSerialNumber)
         return false;
-    DeviceEeprom board(*m_device);
+    DeviceEeprom board(*device);
     const DeviceConfigLoad load = LoadDeviceConfigValues(board, hardwareType);
     if (!load.attempted)
         return false;

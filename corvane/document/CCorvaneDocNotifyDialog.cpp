@@ -6,6 +6,7 @@
 
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/MeasurementDialogPort.h"
+#include "corvane/document/scan/ScanControl.h"
 #include "corvane/document/UiServices.h"
 #include "corvane/res/StringTable.h"
 #include "platform/base/Cfmt.h"
@@ -102,7 +103,7 @@ void CCorvaneDoc::OnDialogScanPoint()
 // The error is shown here once; the starter, after the dialog, shows it only when this has not.
 void CCorvaneDoc::OnDialogScanEnded()
 {
-    ReportRunErrorOnce();
+    m_scan->ReportRunErrorOnce();
     MeasurementDialogPort* dialog = activeMeasurementDialog;
     if (!dialog)
         return;
@@ -121,7 +122,7 @@ void CCorvaneDoc::ShowReading(MeasurementDialogPort& dialog)
         volts1 = false;
         volts2 = false;
     } else if (rfIvModeInUse) {
-        volts1 = m_scanRequest->reflectionAdc == 0;
+        volts1 = m_scan->Request().reflectionAdc == 0;
     }
     const bool polar = dialog.MagnitudePhase();
     const bool peakToPeak = dialog.PeakToPeak();
@@ -156,7 +157,7 @@ void CCorvaneDoc::OnUnguidedReading()
 void CCorvaneDoc::OnReadingEnded()
 {
     if (fixedReadingRunning)
-        ReportRunErrorOnce();
+        m_scan->ReportRunErrorOnce();
 }
 
 } // namespace corvane

@@ -7,6 +7,7 @@
 #include "corvane/acquisition/device/CDevice.h"
 #include "corvane/document/GraphViewPort.h"
 #include "corvane/document/UiServices.h"
+#include "corvane/document/scan/ScanControl.h"
 #include "corvane/res/StringTable.h"
 #include "platform/base/Cfmt.h"
 #include "platform/base/Log.h"
@@ -68,7 +69,7 @@ bool CCorvaneDoc::CheckHardwareReady(bool checkCalibration)
     }
     if (hardwareType == 0) {
         if (interfaceTypeId == kDeviceUsb || interfaceTypeId == kDeviceTcpClient || interfaceTypeId == kDevicePlugin) {
-            CDevice* device = m_device.get();
+            CDevice* device = GetDevice();
             if (interfaceTypeId == kDeviceUsb)
                 hardwarePresent = device && device->UsbPresent();
             else if (interfaceTypeId == kDeviceTcpClient)
@@ -102,7 +103,7 @@ bool CCorvaneDoc::CheckHardwareReady(bool checkCalibration)
                 return false;
             }
             // The address decides; the port device's probe does not (see CParallelPort::SetPort).
-            m_parallelPort->SetPort(parallelPortName, parallelPortAddress);
+            m_scan->ParallelPort()->SetPort(parallelPortName, parallelPortAddress);
             return true;
         }
         ShowMessage(336);

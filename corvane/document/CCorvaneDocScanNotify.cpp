@@ -5,24 +5,20 @@
 
 #include "corvane/document/CCorvaneDoc.h"
 
-#include "corvane/acquisition/scan/ScanThread.h"
 #include "corvane/document/EqCctViewPort.h"
 #include "corvane/document/GraphViewPort.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/ReportViewPort.h"
+#include "corvane/document/scan/ScanControl.h"
 #include "platform/base/Log.h"
 #include "platform/notify/NotificationSink.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace corvane {
 
 namespace {
 
-// The scan commands a retry posts to the main window; they arrive after the handler has returned.
-constexpr int kCmdRepetitiveScan = 1006;
-constexpr int kCmdSingleScan = 1007;
 constexpr int kMsgStartFailed = 352;
 
 } // namespace
@@ -57,14 +53,9 @@ bool CCorvaneDoc::OnNotification(int id)
     case ID_UNGUIDED_READING:
         OnUnguidedReading();
         return true;
-    case kCmdRepetitiveScan:
-        OnRepetitiveScan();
-        return true;
-    case kCmdSingleScan:
-        OnSingleScan();
-        return true;
     default:
-        return false;
+        // A retry posts a scan command to the main window; it arrives after the end handler returned.
+        return m_scan->OnScanCommand(id);
     }
 }
 
@@ -97,27 +88,10 @@ void CCorvaneDoc::OnScanPoint()
     }
 }
 
-// The thread posts its end id before its last writes: it is joined (without a stop request, which
-// would turn its normal end into a stop) within a bound; one that overruns is joined by the next
-// start or the stop sequence.
-bool CCorvaneDoc::JoinFinishedThread()
-{
-    if (!SweepThreadHeld())
-        return true;
-    const ScanRequest& r = *m_scanRequest;
-    const auto deadline = std::chrono::steady_clock::now() + kThreadStopTimeout;
-    while (r.running.load() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (m_sweepThread->Join(std::max(left, std::chrono::milliseconds(0))))
-        return true;
-    logMessage("scan", "the finished sweep thread did not return within %lld ms",
-               static_cast<long long>(kThreadStopTimeout.count()));
-    return false;
-}
-
+// What waited for the run's end reaches the route first, then the lines go back to the user's.
 void CCorvaneDoc::EndRun()
 {
+    m_scan->RunEnded();
     SetAttenuator(currentAttenuator);
     RestoreSwitchLines();
     PostAutomationCompletion();
@@ -135,17 +109,10 @@ void CCorvaneDoc::AccumulateAveragedStores()
     ApplySettings(true, false);
 }
 
-void CCorvaneDoc::ReportRunErrorOnce()
-{
-    if (m_scanRequest->status.load() == kScanOk || m_errorReportedRun == sweepThreadId)
-        return;
-    m_errorReportedRun = sweepThreadId;
-    ReportScanError();
-}
-
 void CCorvaneDoc::OnScanEnded()
 {
-    ScanRequest& r = *m_scanRequest;
+    ScanControl& scan = *m_scan;
+    const ScanRequest& r = scan.Request();
     if (scanProgressBarVisible && m_mainFrame) {
         m_mainFrame->SetProgressPosition(0);
         m_mainFrame->SetProgressColour(MainFramePort::kProgressDefaultColour);
@@ -153,7 +120,7 @@ void CCorvaneDoc::OnScanEnded()
     // A run stopped by a command has no flag left; the stop has joined the thread and shown its
     // error. Nothing more runs: no retry, no reverse pass, no completion.
     if (!(repetitiveScanRunning || singleScanRunning)) {
-        JoinFinishedThread();
+        scan.JoinFinishedThread();
         scanDirection = uint8_t(performReverseScan != 0);
         SetAttenuator(currentAttenuator);
         RestoreSwitchLines();
@@ -165,13 +132,13 @@ void CCorvaneDoc::OnScanEnded()
         repetitiveScanRunning = 0;
         singleScanRunning = 0;
         // The command's start finds the block free.
-        JoinFinishedThread();
+        scan.JoinFinishedThread();
         if (m_context.mainWindow)
-            m_context.mainWindow->post(wasSingle ? kCmdSingleScan : kCmdRepetitiveScan);
+            m_context.mainWindow->post(wasSingle ? ScanControl::kCmdSingleScan : ScanControl::kCmdRepetitiveScan);
         return;
     }
     if (status != kScanOk) {
-        ReportRunErrorOnce();
+        scan.ReportRunErrorOnce();
         repetitiveScanRunning = 0;
         singleScanRunning = 1;
         OnClearAllScanData();
@@ -202,7 +169,7 @@ void CCorvaneDoc::OnScanEnded()
     if (!reversePass)
         singleScanRunning = 0;
     SetScanButtonCaptions();
-    JoinFinishedThread();
+    scan.JoinFinishedThread();
     if (!(repetitiveScanRunning || singleScanRunning)) {
         EndRun();
         return;

@@ -9,6 +9,7 @@
 #include "corvane/document/GraphViewPort.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/ReportViewPort.h"
+#include "corvane/document/scan/ScanControl.h"
 #include "corvane/res/StringTable.h"
 #include "platform/base/Cfmt.h"
 
@@ -26,8 +27,7 @@ constexpr int kFirstTdrQuantity = 57;
 constexpr int kLastTdrQuantity = 66;
 constexpr int kFirstEquationQuantity = 47;
 
-// "ADC Current Mode" 1-10: the converter's speed code and its conversion time in microseconds.
-constexpr int kAdcSpeedCode[10] = {15, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+// "ADC Current Mode" 1-10: the converter's conversion time in microseconds.
 constexpr double kAdcConversionUs[10] = {153600, 76800, 38400, 19200, 9600, 4800, 2400, 1200, 600, 300};
 // Per-reading overhead in microseconds by interface, dual detector, DDS/ADC overlap and driver.
 constexpr double kReadingOverheadUs[20] = {170, 280, 220, 320, 310, 550, 310, 550, 0, 0,
@@ -160,8 +160,7 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
     harmonicNumber = ((cdsHarmonicMode >> 1) & 7) + 1;
     if (harmonicNumber < 1 || harmonicNumber > 7)
         harmonicNumber = 1;
-    if (m_device)
-        m_device->SetMode(interfaceTypeId, &remoteSystemIpAddress, &serverPortNumber);
+    m_scan->ApplyInterfaceMode();
     deriveScanPlan(*this);
     PruneEquationDisplays();
 
@@ -301,14 +300,11 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
     switchLineValue = 0;
     for (size_t k = 0; k < kSwitchCount; ++k)
         switchLineValue |= uint32_t((switches[k].invert ^ switches[k].state) & 1) << k;
-    if (runActive) {
-        HandOverLines(attenuator);
-    } else if (interfaceTypeId == 1 || interfaceTypeId == 3 || interfaceTypeId == 4) {
-        if (m_device && m_device->SetSwitchLines(int(switchLineValue)) == 0)
-            m_device->SetAttenuatorLines(int(attenuator));
-    } else if (interfaceTypeId != 2) {
+    m_scan->ApplyLines(switchLineValue, attenuator);
+    const bool lineInterface = interfaceTypeId == kDeviceUsb || interfaceTypeId == kDeviceParallel ||
+                               interfaceTypeId == kDeviceTcpClient || interfaceTypeId == kDevicePlugin;
+    if (!runActive && !lineInterface)
         return 0;
-    }
 
     std::string text;
     if (instrumentMode >= 0 && instrumentMode < 5)
@@ -326,7 +322,7 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
         if (interfaceTypeId == 2)
             description = LoadText(1426);
         else
-            described = m_device && m_device->Describe(&description, &currentBoardSerialNumber);
+            described = m_scan->Describe(&description, &currentBoardSerialNumber);
         if (described) {
             if (!description.empty())
                 text += ", " + description;
@@ -338,22 +334,6 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
     title = text;
     UpdateMarkedTraces();
     return 1;
-}
-
-// A run owns the lines: the values travel through the pending-change handshake of the scan request,
-// one change at a time, and the thread applies them between samples.
-void CCorvaneDoc::HandOverLines(uint32_t attenuator)
-{
-    ScanRequest* request = m_scanRequest.get();
-    if (!request)
-        return;
-    if (adcCurrentMode >= 1 && adcCurrentMode <= 10) {
-        const uint32_t word = (request->sampleWord.load() & ~0x1Fu) | uint32_t(kAdcSpeedCode[adcCurrentMode - 1]);
-        HandOverPendingChange(*request, kPendingSampleWord, word);
-    }
-    HandOverPendingChange(*request, kPendingAttenuator, attenuator);
-    HandOverPendingChange(*request, kPendingSwitchLines, switchLineValue);
-    request->switchInversionMask = (switch0InvertedDuringScan ? 1u : 0u) | (switch1InvertedDuringScan ? 2u : 0u);
 }
 
 // Markers measured in the measurement window mark the data set they read.

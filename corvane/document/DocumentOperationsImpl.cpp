@@ -1,15 +1,11 @@
 #include "corvane/document/DocumentOperationsImpl.h"
 
 #include "corvane/document/CCorvaneDoc.h"
+#include "corvane/document/scan/ScanControl.h"
 
 namespace corvane {
 
 namespace {
-
-enum ScanCommand : int {
-    kCmdRepetitiveScan = 1006,
-    kCmdSingleScan = 1007,
-};
 
 bool validMode(int mode) { return mode >= 0 && mode < int(kInstrumentModeCount); }
 
@@ -52,21 +48,12 @@ void DocumentOperationsImpl::LoadDataSetFile(const std::string& path, int store)
 
 int DocumentOperationsImpl::LoadReferenceFile(const std::string& path) { return m_doc.LoadReferenceFile(path); }
 
-// The document's command map first; the scan and calibrate buttons are the scan control's own members.
-bool DocumentOperationsImpl::OnCommand(int id)
-{
-    if (m_doc.OnCommand(id))
-        return true;
-    switch (id) {
-    case kCmdRepetitiveScan: m_doc.OnRepetitiveScan(); return true;
-    case kCmdSingleScan: m_doc.OnSingleScan(); return true;
-    default: return false;
-    }
-}
+// The document's command map first, then the scan control's scan commands.
+bool DocumentOperationsImpl::OnCommand(int id) { return m_doc.OnCommand(id) || m_doc.Scan().OnScanCommand(id); }
 
 bool DocumentOperationsImpl::HasCommandHandler(int id) const
 {
-    return id == kCmdRepetitiveScan || id == kCmdSingleScan || CCorvaneDoc::HasCommandHandler(id);
+    return CCorvaneDoc::HasCommandHandler(id) || ScanControl::IsScanCommand(id);
 }
 
 // The sweep threads' ids, then those of the tool dialogs the document hands on.

@@ -37,6 +37,9 @@ enum PendingChange : uint32_t {
     kPendingSampleWord = 4,
 };
 
+// How long a stop waits for the thread to clear its running byte and return.
+inline constexpr std::chrono::milliseconds kSweepStopTimeout{5000};
+
 // Final values of the stop word.
 inline constexpr int32_t kStopRunning = 0;
 inline constexpr int32_t kStopRequested = 1;

@@ -6,6 +6,7 @@
 #include "platform/notify/NotificationQueue.h"
 #include "sim/board/SimBus.h"
 #include "sim/board/SimulatedBoard.h"
+#include "tests/acquisition/remote/RemoteTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,36 @@ TEST_F(ScanRun, ScanStartSetsTheSwitchAndAttenuatorLines)
         EXPECT_EQ((board->portLevels(1) >> 2) & 7, direction ? 6 : 2); // 5 ^ 7, 1 ^ 7 on PB2-PB4
         ASSERT_TRUE(pumpUntilEnd(32773));
     }
+}
+
+// A new server address asked for while a TCP client run measures waits for the run's end: the
+// passes keep the client they started with, and the next operation after the run uses the new one.
+TEST_F(ScanRun, TcpAddressChangedDuringARunTakesEffectWhenTheRunEnds)
+{
+    CDevice serving{"", 0};
+    ASSERT_EQ(serving.SetMode(kDeviceUsb), 1);
+    test::LoopbackServer server{serving, test::freeLoopbackPort()};
+    ASSERT_TRUE(server.listening);
+    doc->interfaceTypeId = kDeviceTcpClient;
+    doc->remoteSystemIpAddress = int32_t(kServeLoopback);
+    doc->serverPortNumber = server.port();
+    doc->ApplySettings(false, false);
+    ASSERT_EQ(doc->GetDevice()->CheckHardware(), 1);
+
+    doc->repetitiveScanRunning = 1;
+    ASSERT_TRUE(doc->StartScan(doc->rawScan, 32771, 32772, 32773, 1, 0, false));
+    ASSERT_TRUE(ids.pumpUntil(32772, 20s, [this](int id) { doc->OnNotification(id); }));
+    doc->serverPortNumber = test::freeLoopbackPort(); // nobody listens there
+    doc->ApplySettings(false, false);
+    // This pass and the next end normally on the first server.
+    const uint32_t firstThread = doc->sweepThreadId;
+    ASSERT_TRUE(pumpUntilEnd(32773));
+    EXPECT_EQ(doc->GetScanRequest().status.load(), kScanOk);
+    ASSERT_TRUE(pumpUntilEnd(32773));
+    EXPECT_EQ(doc->GetScanRequest().status.load(), kScanOk);
+    EXPECT_GT(doc->sweepThreadId, firstThread);
+
+    doc->StopScan();
+    EXPECT_FALSE(doc->SweepThreadHeld());
+    EXPECT_EQ(doc->GetDevice()->CheckHardware(), 0);
 }
