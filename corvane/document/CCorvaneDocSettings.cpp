@@ -96,20 +96,6 @@ void deriveScanPlan(CCorvaneDoc& d)
     }
 }
 
-// Validity of the data the coming pass writes into the raw scan.
-void markComingScanData(CCorvaneDoc& d)
-{
-    const bool reverse = d.scanDirection != 0;
-    if (d.instrumentMode == 2 || d.instrumentMode == 3 || d.alwaysDoDualScan) {
-        d.rawScan.validity |= reverse ? (kValidS12 | kValidS22) : (kValidS21 | kValidS11);
-        return;
-    }
-    static constexpr uint32_t forward[5] = {2, 1, 3, 3, 1};
-    static constexpr uint32_t backward[5] = {8, 4, 12, 12, 0};
-    if (d.instrumentMode >= 0 && d.instrumentMode <= 4)
-        d.rawScan.validity = reverse ? backward[d.instrumentMode] : forward[d.instrumentMode];
-}
-
 std::string cdsStatusText(int32_t cdsWord)
 {
     if (!(cdsWord & 1))
@@ -237,7 +223,7 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
 
     if (scanDataPresent) {
         if (runActive)
-            markComingScanData(*this);
+            SetScanFlags(rawScan.validity);
         if (recorrect || clearReverseRequest)
             CorrectPoints(0, traceSteps, correctedScan, rawScan);
         if (reprocess || recorrect || clearReverseRequest) {

@@ -1,8 +1,8 @@
 #pragma once
-// Operations of the measurement document that the automation members and the main frame call but that
-// are not members of CCorvaneDoc yet (settings application, scan-bar reading, file loads, the command
-// map). One implementation forwards to the document once they exist; UI thread only, never owned by
-// the core.
+// The measurement document's operations as the automation members, the main frame and the settings
+// tree call them (settings application, scan-bar reading, file loads, display records, the command
+// and notification maps), so that those callers need no document of their own in their tests.
+// Implemented by DocumentOperationsImpl over CCorvaneDoc and its scan control; UI thread only.
 
 #include <string>
 

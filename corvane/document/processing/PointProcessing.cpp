@@ -278,7 +278,8 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
             }
             const Complex one(1.0, 0.0);
             // Z = z0 (1 + g) / (1 - g) and Y = 1 / Z = conj Z / |Z|^2 directly where the divisors are
-            // safely nonzero; the singular and extreme cases as before.
+            // safely nonzero; otherwise Z by the complex division (NaN for a zero divisor), g = 1 as
+            // an open (huge Z), and Y = 1 / Z with a huge Y for Z = 0.
             Complex Z, Y;
             double zAbs2 = 0.0;
             bool direct = false;
