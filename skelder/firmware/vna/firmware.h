@@ -1,14 +1,14 @@
 /* State and routines of the VNA interface firmware, shared by its source files. One main loop; the
- * interrupt routines (usb.c, main.c) only set flags and advance the tick byte. */
+ * interrupt routines (usb.c, timer.c, main.c) only set flags and advance the tick byte. */
 #ifndef FIRMWARE_H
 #define FIRMWARE_H
 
 #include <stdint.h>
 
 /* ---- set by interrupt routines, cleared by the main loop before it acts ---- */
-extern volatile __bit g_setupPending;
-extern volatile __bit g_suspendPending;
-extern volatile uint8_t g_tick; /* advanced by the 1 ms timer 2 interrupt */
+extern volatile __bit g_setupPending;   /* usb.c */
+extern volatile __bit g_suspendPending; /* usb.c */
+extern volatile uint8_t g_tick; /* timer.c: advanced by the 1 ms timer 2 interrupt */
 
 /* ---- main-loop state ---- */
 extern uint8_t g_lastCommand;
@@ -27,7 +27,8 @@ extern __bit f_speedOverride, f_sweep, f_holdCommands, f_holdReplies, f_convRunn
 extern __xdata uint8_t g_packet[28]; /* bytes 1-27 of the last point or sweep packet */
 extern __xdata __at(0xE000) uint8_t g_data[240]; /* readings, 4 bytes each, big-endian, in scratch RAM */
 
-/* main.c */
+/* timer.c */
+void timerInit(void);
 void clockService(void);
 void delayMs(uint16_t ms);
 void timer0Start(uint8_t settle);

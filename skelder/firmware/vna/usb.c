@@ -17,6 +17,9 @@ extern __code const uint8_t g_descriptors[];
 
 #define EP0_PACKET 64
 
+volatile __bit g_setupPending;
+volatile __bit g_suspendPending;
+
 static uint8_t s_configuration;
 static uint8_t s_alternate;
 
