@@ -3,6 +3,7 @@
 #include "fendrel/core/FendrelSettings.h"
 #include "fendrel/core/FendrelText.h"
 #include "fendrel/core/MessageBuffers.h"
+#include "platform/base/HexDigits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,16 +37,6 @@ EepromPreset generic(int nameId, uint8_t family, uint8_t variant)
     p.data[9] = family;
     p.data[10] = variant;
     return p;
-}
-
-int hexValue(char c)
-{
-    const int u = std::toupper(static_cast<unsigned char>(c));
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -111,7 +102,7 @@ std::optional<Bytes> ParseTypedData(std::string_view text)
             break;
         if (std::isspace(static_cast<unsigned char>(c)))
             continue;
-        const int v = hexValue(c);
+        const int v = hexDigitValue(c);
         if (v < 0)
             return std::nullopt;
         digits.push_back(v);

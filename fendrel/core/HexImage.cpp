@@ -1,54 +1,13 @@
-// Intel HEX records: ':' length, address, type, data, checksum, two hex digits a byte, either case.
-// Besides the compact layout the reader takes the spaced one that some tools write
-// (": LL AAAA TT DD..CC"). Every record's checksum and length are checked before its data are used.
+// Intel HEX files into an image, record by record over the one record reader
+// (platform/base/IntelHexLine.h): every record's checksum and length are checked before its data
+// are used.
 
 #include "fendrel/core/HexImage.h"
 
 #include "fendrel/core/FendrelText.h"
-
-#include <array>
-#include <optional>
+#include "platform/base/IntelHexLine.h"
 
 namespace corvane::fendrel {
-
-namespace {
-
-constexpr uint8_t kTypeData = 0;
-constexpr uint8_t kTypeEnd = 1;
-constexpr uint8_t kTypeSegmentBase = 2;
-constexpr uint8_t kTypeLinearBase = 4;
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<uint8_t> hexByte(std::string_view text, size_t at)
-{
-    if (at + 2 > text.size())
-        return std::nullopt;
-    const int hi = hexDigit(text[at]);
-    const int lo = hexDigit(text[at + 1]);
-    if (hi < 0 || lo < 0)
-        return std::nullopt;
-    return uint8_t(hi << 4 | lo);
-}
-
-bool onlyBlanks(std::string_view text)
-{
-    for (char c : text)
-        if (c != ' ' && c != '\t')
-            return false;
-    return true;
-}
-
-} // namespace
 
 HexFileReader::HexFileReader(HexImage& image) : m_image(image) { m_image.segments().clear(); }
 
@@ -93,47 +52,28 @@ void HexFileReader::line(std::string_view text)
 // -1 to read on, 0 at the end record, else the refusal's id.
 int HexFileReader::record(std::string_view text)
 {
-    if (text.empty() || text[0] != ':')
+    IntelHexLine r;
+    switch (parseIntelHexLine(text, r)) {
+    case IntelHexLineError::None:
+        break;
+    case IntelHexLineError::NoColon:
         return kIdHexNoColon;
-    const bool spaced = text.size() > 1 && text[1] == ' ';
-    const size_t lengthAt = spaced ? 2 : 1, addressAt = spaced ? 5 : 3, typeAt = spaced ? 10 : 7,
-                 dataAt = spaced ? 13 : 9;
-    const auto length = hexByte(text, lengthAt);
-    const auto addressHigh = hexByte(text, addressAt);
-    const auto addressLow = hexByte(text, addressAt + 2);
-    const auto type = hexByte(text, typeAt);
-    if (!length || !addressHigh || !addressLow || !type)
+    default:
         return kIdHexBadRecord;
-    std::array<uint8_t, 255> data{};
-    unsigned sum = *length + *addressHigh + *addressLow + *type;
-    for (size_t i = 0; i < *length; ++i) {
-        const auto b = hexByte(text, dataAt + 2 * i);
-        if (!b)
-            return kIdHexBadRecord;
-        data[i] = *b;
-        sum += *b;
     }
-    size_t checksumAt = dataAt + 2 * size_t(*length);
-    if (spaced && checksumAt < text.size() && text[checksumAt] == ' ')
-        ++checksumAt;
-    const auto checksum = hexByte(text, checksumAt);
-    if (!checksum || uint8_t(sum + *checksum) != 0 || !onlyBlanks(text.substr(checksumAt + 2)))
-        return kIdHexBadRecord;
-
-    const ByteView bytes(data.data(), *length);
-    const uint16_t offset = uint16_t(*addressHigh << 8 | *addressLow);
-    switch (*type) {
-    case kTypeEnd:
+    const ByteView bytes(r.data.data(), r.length);
+    switch (r.type) {
+    case kHexEnd:
         m_image.setDataByteCount(m_count);
         return 0;
-    case kTypeSegmentBase:
-    case kTypeLinearBase:
-        if (*length != 2)
+    case kHexSegmentBase:
+    case kHexLinearBase:
+        if (r.length != 2)
             return kIdHexBadRecord;
-        m_base = *type == kTypeSegmentBase ? uint32_t(read_u16be(bytes, 0)) << 4 : uint32_t(read_u16be(bytes, 0)) << 16;
+        m_base = r.type == kHexSegmentBase ? uint32_t(read_u16be(bytes, 0)) << 4 : uint32_t(read_u16be(bytes, 0)) << 16;
         return -1;
-    case kTypeData:
-        return dataRecord(m_base + offset, bytes);
+    case kHexData:
+        return dataRecord(m_base + r.address, bytes);
     default: // start addresses and other records carry nothing for the image
         return -1;
     }

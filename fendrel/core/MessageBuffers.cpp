@@ -1,25 +1,11 @@
 #include "fendrel/core/MessageBuffers.h"
 
 #include "platform/base/Cfmt.h"
+#include "platform/base/HexDigits.h"
 
 #include <cstdlib>
 
 namespace corvane::fendrel {
-
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 Bytes RawPortPacket(const RawPortMessage& message, bool msa)
 {
@@ -75,7 +61,7 @@ bool ParseHexPairs(std::string_view text, size_t maxBytes, Bytes& out)
             ++i;
             continue;
         }
-        const int hi = hexValue(text[i]);
+        const int hi = hexDigitValue(text[i]);
         if (hi < 0)
             return false;
         if (i + 1 == text.size() || text[i + 1] == ' ') {
@@ -83,7 +69,7 @@ bool ParseHexPairs(std::string_view text, size_t maxBytes, Bytes& out)
             i += 1;
             continue;
         }
-        const int lo = hexValue(text[i + 1]);
+        const int lo = hexDigitValue(text[i + 1]);
         if (lo < 0)
             return false;
         out.push_back(uint8_t(hi << 4 | lo));

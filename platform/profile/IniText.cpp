@@ -1,6 +1,7 @@
 #include "platform/profile/IniText.h"
 
 #include "platform/base/Cfmt.h"
+#include "platform/base/HexDigits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,17 +13,6 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // strtol/atol over a view with 32-bit saturation, as the Windows C library (32-bit long) gives.
 int32_t leadingInteger(std::string_view s, int base)
 {
@@ -32,12 +22,12 @@ int32_t leadingInteger(std::string_view s, int base)
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         negative = s[i++] == '-';
-    if (base == 16 && i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && hexDigit(s[i + 2]) >= 0)
+    if (base == 16 && i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && hexDigitValue(s[i + 2]) >= 0)
         i += 2;
     int64_t magnitude = 0;
     constexpr int64_t kCap = int64_t(std::numeric_limits<int32_t>::max()) + 1;
     for (; i < s.size(); ++i) {
-        int d = base == 16 ? hexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        int d = base == 16 ? hexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
         if (d < 0)
             break;
         magnitude = std::min<int64_t>(magnitude * base + d, kCap);

@@ -1,6 +1,6 @@
 #pragma once
-// Intel HEX text to data records (types 00 and 01; 02/04 only with a zero base), checksums checked.
-// Pure function; any thread.
+// Intel HEX text to data records (types 00 and 01; 02/04 only with a zero base; 03/05 skipped), over
+// the one record reader (platform/base/IntelHexLine.h). Pure function; any thread.
 
 #include <cstdint>
 #include <string>

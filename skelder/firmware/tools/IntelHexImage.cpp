@@ -1,34 +1,15 @@
 #include "skelder/firmware/tools/IntelHexImage.h"
 
 #include "platform/base/Cfmt.h"
+#include "platform/base/IntelHexLine.h"
 #include "platform/base/TextLines.h"
 #include "skelder/firmware/include/fx2_boot.h"
 
 #include <bitset>
-#include <optional>
 
 namespace corvane::skelder {
 
 namespace {
-
-std::optional<uint8_t> hexByte(std::string_view s, size_t at)
-{
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
-    if (at + 2 > s.size())
-        return std::nullopt;
-    int hi = digit(s[at]), lo = digit(s[at + 1]);
-    if (hi < 0 || lo < 0)
-        return std::nullopt;
-    return static_cast<uint8_t>(hi * 16 + lo);
-}
 
 bool fail(std::string* error, size_t line, const std::string& what)
 {
@@ -52,25 +33,22 @@ bool convertIntelHex(std::string_view hexText, uint32_t limit, std::vector<Intel
             continue;
         if (ended)
             return fail(error, lineNo, "data after the end record");
-        if (line[0] != ':' || line.size() < 11 || (line.size() - 1) % 2 != 0)
-            return fail(error, lineNo, "not an Intel HEX record");
-        std::vector<uint8_t> bytes;
-        for (size_t at = 1; at < line.size(); at += 2) {
-            auto b = hexByte(line, at);
-            if (!b)
-                return fail(error, lineNo, "not a hexadecimal digit");
-            bytes.push_back(*b);
-        }
-        const size_t count = bytes[0];
-        if (bytes.size() != count + 5)
-            return fail(error, lineNo, cfmt("byte count %zu does not match the record", count));
-        uint8_t sum = 0;
-        for (uint8_t b : bytes)
-            sum = static_cast<uint8_t>(sum + b);
-        if (sum != 0)
+        IntelHexLine record;
+        switch (parseIntelHexLine(line, record)) {
+        case IntelHexLineError::None:
+            break;
+        case IntelHexLineError::NotHex:
+            return fail(error, lineNo, "not a hexadecimal digit");
+        case IntelHexLineError::CountMismatch:
+            return fail(error, lineNo, cfmt("byte count %zu does not match the record", size_t(record.length)));
+        case IntelHexLineError::Checksum:
             return fail(error, lineNo, "checksum mismatch");
-        const uint32_t address = (uint32_t(bytes[1]) << 8) | bytes[2];
-        const uint8_t type = bytes[3];
+        default:
+            return fail(error, lineNo, "not an Intel HEX record");
+        }
+        const size_t count = record.length;
+        const uint32_t address = record.address;
+        const uint8_t type = record.type;
         if (type == FX2_RECORD_TYPE_END) {
             ended = true;
             continue;
@@ -92,7 +70,7 @@ bool convertIntelHex(std::string_view hexText, uint32_t limit, std::vector<Intel
             r.address = static_cast<uint16_t>(address + done);
             r.type = FX2_RECORD_TYPE_DATA;
             for (size_t i = 0; i < r.length; ++i)
-                r.data[i] = bytes[4 + done + i];
+                r.data[i] = record.data[done + i];
             out.push_back(r);
         }
     }
