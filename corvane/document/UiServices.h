@@ -28,6 +28,8 @@ struct FileChoice {
     std::string initialName;
     // When set, receives the 1-based index of the filter the user left the chooser with.
     int* chosenFilter = nullptr;
+    // A save chooser asks before it names an existing file.
+    bool confirmOverwrite = true;
 };
 
 struct ProceedAnywayAnswer {

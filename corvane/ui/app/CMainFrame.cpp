@@ -12,6 +12,7 @@
 #include "corvane/ui/base/ControlIds.h"
 #include "corvane/ui/graph/DocumentMarkerServices.h"
 #include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
+#include "corvane/ui/tools/CDialogNetworkSimulationControl.h"
 #include "platform/base/Log.h"
 
 #include <QAbstractButton>
@@ -128,6 +129,7 @@ CMainFrame::~CMainFrame()
         m_doc.UnregisterToolWindow(m_markerMeasurements.data());
         delete m_markerMeasurements.data(); // before the services it borrows
     }
+    delete m_networkSimulation.data();   // unregisters itself
     m_doc.UnregisterWindows(this);
     m_doc.UnregisterMainFrame(this);
     m_router.removeTarget(this);

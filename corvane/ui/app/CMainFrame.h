@@ -27,6 +27,7 @@ namespace corvane {
 
 class ActionSet;
 class CCorvaneDoc;
+class CDialogNetworkSimulationControl;
 class CMarkerMeasurementDialog;
 class DocumentMarkerServices;
 class DocumentOperations;
@@ -146,6 +147,7 @@ private:
     // marker services it borrows.
     std::unique_ptr<DocumentMarkerServices> m_markerServices;
     QPointer<CMarkerMeasurementDialog> m_markerMeasurements;
+    QPointer<CDialogNetworkSimulationControl> m_networkSimulation;
     std::set<Window> m_reportedWindows; // windows this build cannot create, logged once
 };
 

@@ -7,6 +7,7 @@
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/graph/DocumentMarkerServices.h"
 #include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
+#include "corvane/ui/tools/CDialogNetworkSimulationControl.h"
 #include "platform/base/Log.h"
 
 #include <QClipboard>
@@ -132,6 +133,13 @@ bool CMainFrame::CreateWindow(Window window)
         }
         return true;
     }
+    if (window == Window::NetworkSimulation) {
+        if (!m_networkSimulation) {
+            m_networkSimulation = new CDialogNetworkSimulationControl(this, &m_doc);
+            m_doc.RegisterNetworkSimulation(m_networkSimulation.data());
+        }
+        return true;
+    }
     if (m_reportedWindows.insert(window).second)
         logMessage("ui", "the %s is not available in this build", windowName(window));
     return false;
@@ -139,7 +147,9 @@ bool CMainFrame::CreateWindow(Window window)
 
 void CMainFrame::ShowWindow(Window window, bool restore)
 {
-    QWidget* w = window == Window::MarkerMeasurement ? m_markerMeasurements.data() : nullptr;
+    QWidget* w = window == Window::MarkerMeasurement   ? static_cast<QWidget*>(m_markerMeasurements.data())
+                 : window == Window::NetworkSimulation ? m_networkSimulation.data()
+                                                       : nullptr;
     if (!w)
         return;
     if (restore) {

@@ -85,6 +85,7 @@ std::optional<std::string> QtUiServices::ChooseSaveFile(const FileChoice& choice
 {
     QFileDialog dialog(m_parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !choice.confirmOverwrite);
     dialog.setNameFilter(qtext(QtFileFilter(choice.filter)));
     dialog.setDefaultSuffix(qtext(choice.defaultExtension));
     dialog.selectFile(qtext(choice.initialName));
