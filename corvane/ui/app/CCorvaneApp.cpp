@@ -1,5 +1,6 @@
 #include "corvane/ui/app/CCorvaneApp.h"
 
+#include "corvane/acquisition/device/CDevice.h"
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/DocumentOperationsImpl.h"
 #include "corvane/document/automation/AutomationTable.h"
@@ -22,6 +23,8 @@
 #include "corvane/ui/views/CCorvaneReportView.h"
 #include "platform/base/Log.h"
 #include "platform/portwake/Portwake.h"
+#include "platform/usb/UsbBackend.h"
+#include "platform/usb/UsbIdentities.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -37,6 +40,22 @@ constexpr int kAppAbout = 57664;
 constexpr int kFilePrintSetup = 57606;
 constexpr int kAppExit = 57665;
 constexpr uint32_t kStartupDeviceMask = kPortwakeVna | kPortwakeMsa | kPortwakeZephon;
+
+// A fresh profile names no interface (type 0), and then no scan can run. With a VNA interface board on
+// the bus (a real one, or the emulated one) USB is chosen, as the interface dialog would; an interface
+// the user has chosen is never changed.
+void chooseUsbAtFirstRun(CCorvaneDoc& doc)
+{
+    if (doc.interfaceTypeId != 0)
+        return;
+    for (const usb::UsbDeviceInfo& board : usb::UsbBackend::system().devices()) {
+        if (usb::identityInClass(usb::UsbInterfaceClass::BrekVna, board.vendorId, board.productId)) {
+            doc.interfaceTypeId = kDeviceUsb;
+            logMessage("ui", "no interface chosen yet: USB, for the interface board on the bus");
+            return;
+        }
+    }
+}
 
 // The document's command handlers as a routing target.
 class DocumentTarget : public CommandTarget {
@@ -145,6 +164,7 @@ void CCorvaneApp::createDocumentAndFrame()
     context.mainWindow = m_sink.get();
     context.ui = m_ui.get();
     m_doc = std::make_unique<CCorvaneDoc>(context);
+    chooseUsbAtFirstRun(*m_doc);
     m_docOps = m_options.operations ? std::move(m_options.operations) : std::make_unique<DocumentOperationsImpl>(*m_doc);
     m_treeLink = std::make_unique<DocumentTreeLink>(*m_doc, *m_docOps);
     m_docTarget = std::make_unique<DocumentTarget>(*m_docOps);

@@ -1,5 +1,5 @@
 // The newcomer's path through the real program: the main window with the settings tree and the graph
-// on a fresh profile, the USB interface chosen, one single scan of the emulated board (a 25 ohm series
+// on a fresh profile, the USB interface chosen for the board on the bus, one single scan of the emulated board (a 25 ohm series
 // resistor into a 50 ohm load behind an ideal test set) and its trace on the graph; a Touchstone file
 // dropped on the window lands in store 1.
 
@@ -126,7 +126,8 @@ TEST_F(Newcomer, SingleScanOfTheEmulatedBoardIsCorrectedAndDrawn)
     frame->resize(1100, 720);
     frame->show();
 
-    doc->interfaceTypeId = kInterfaceUsb;
+    // A fresh profile names no interface; the board on the bus makes it USB.
+    EXPECT_EQ(doc->interfaceTypeId, kInterfaceUsb);
     doc->instrumentMode = kDualDetector;
     doc->traceSteps = kSteps;
     app->operations().ApplySettings(true, true);
