@@ -314,6 +314,12 @@ public:
     void OnReadingEnded();
     void OnUnguidedReading();
 
+    // The parallel-port link with "Parallel Driver", made on first need; false when it cannot be.
+    bool CreateParallelPort();
+    CParallelPort* GetParallelPort() const;
+    // Frees the link, so that the next user makes it again with the present driver.
+    void ReleaseParallelPort();
+
     // --- Document commands, tool windows and automation completion (CCorvaneDocCommands.cpp). ---
     // A menu, toolbar or accelerator command of the document (forwarded graph-view commands included);
     // false for an id the document has no handler for.
@@ -436,8 +442,6 @@ private:
     void DeleteDevice();
     void CreateMsaLink();
     void ReleaseMsaLink();
-    void ReleaseParallelPort();
-    bool CreateParallelPort();
     void ReadStartupCalibrationFile();
     void LoadMsaPathProfiles();
     void LoadAutosavedStore(const std::string& path, int store);

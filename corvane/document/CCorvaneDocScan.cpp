@@ -47,6 +47,7 @@ void CCorvaneDoc::CreateMsaLink() { m_scan->CreateMsaLink(); }
 void CCorvaneDoc::ReleaseMsaLink() { m_scan->ReleaseMsaLink(); }
 bool CCorvaneDoc::CreateParallelPort() { return m_scan->CreateParallelPort(); }
 void CCorvaneDoc::ReleaseParallelPort() { m_scan->ReleaseParallelPort(); }
+CParallelPort* CCorvaneDoc::GetParallelPort() const { return m_scan->ParallelPort(); }
 void CCorvaneDoc::UpdateSwitchLines() { m_scan->UpdateSwitchLines(); }
 void CCorvaneDoc::SetAttenuator(int setting) { m_scan->SetAttenuator(setting); }
 void CCorvaneDoc::RestoreSwitchLines() { m_scan->RestoreSwitchLines(); }

@@ -11,7 +11,9 @@ namespace corvane {
 class DocumentWindowsPort {
 public:
     enum class View { Graph, Report, EqCct };
-    enum class Window { NetworkSimulation, MarkerMeasurement, AverageControl };
+    enum class Window { NetworkSimulation, MarkerMeasurement, AverageControl, SignalGenerator };
+    // Modal tools the settings tree runs over the document.
+    enum class ToolDialog { VectorVoltmeter, CalibrateVvm, HardwareMsa };
 
     // Windows show commands the automation member ShowWindow passes.
     static constexpr int kShowDefault = 10;
@@ -36,6 +38,8 @@ public:
     virtual bool CreateWindow(Window window) = 0;
     // Restores or minimises the window when it exists.
     virtual void ShowWindow(Window window, bool restore) = 0;
+    // Runs the tool modally and returns its dialog result (0 when it cannot be run).
+    virtual int RunToolDialog(ToolDialog tool) = 0;
 };
 
 } // namespace corvane

@@ -55,6 +55,8 @@ public:
     virtual void ShowReportView() = 0;
     virtual void ShowEqCctView() = 0;
 
+    // Shows or hides the spectrum-analyser bar.
+    virtual void ShowAnalyserBar(bool shown) = 0;
     // Refills path combo 1416: "Path %d (%.3fkHz)" per filter (bandwidth in Hz), then selects `selected`.
     virtual void FillMsaPathCombo(std::span<const double> bandwidthsHz, int selected) = 0;
 };

@@ -58,6 +58,7 @@ public:
     void ShowReportView() override {}
     void ShowEqCctView() override {}
     void FillMsaPathCombo(std::span<const double>, int) override {}
+    void ShowAnalyserBar(bool) override {}
 };
 
 class FakeGraphView : public GraphViewPort {

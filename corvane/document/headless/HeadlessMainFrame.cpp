@@ -189,6 +189,8 @@ void HeadlessMainFrame::ShowEqCctView()
     calls.push_back("ShowEqCctView");
 }
 
+void HeadlessMainFrame::ShowAnalyserBar(bool shown) { analyserBarShown = shown; }
+
 void HeadlessMainFrame::FillMsaPathCombo(std::span<const double> bandwidthsHz, int selected)
 {
     calls.push_back("FillMsaPathCombo");

@@ -59,6 +59,8 @@ public:
     void ShowReportView() override;
     void ShowEqCctView() override;
     void FillMsaPathCombo(std::span<const double> bandwidthsHz, int selected) override;
+    void ShowAnalyserBar(bool shown) override;
+    bool analyserBarShown = false;
 
 private:
     Control* control(int controlId);

@@ -339,6 +339,12 @@ void CMainFrame::UpdateAnalyserBarVisibility()
     analyser->setVisible(type < 0 ? m_setup.edition == 1 : type == 1);
 }
 
+void CMainFrame::ShowAnalyserBar(bool shown)
+{
+    if (QToolBar* analyser = bar(kAnalyserBarId))
+        analyser->setVisible(shown);
+}
+
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);

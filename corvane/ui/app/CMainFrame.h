@@ -70,6 +70,7 @@ public:
     void ShowReportView() override;
     void ShowEqCctView() override;
     void FillMsaPathCombo(std::span<const double> bandwidthsHz, int selected) override;
+    void ShowAnalyserBar(bool shown) override;
 
     // --- DocumentWindowsPort (CMainFrameWindows.cpp) ---
     void ShowMainWindow(int showCommand) override;
@@ -79,6 +80,7 @@ public:
     bool CopyViewPicture(View view) override;
     bool CreateWindow(Window window) override;
     void ShowWindow(Window window, bool restore) override;
+    int RunToolDialog(ToolDialog tool) override;
 
     // --- CommandTarget: the frame's own commands ---
     bool OnCommand(int id) override;

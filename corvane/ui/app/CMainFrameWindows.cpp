@@ -4,10 +4,12 @@
 #include "corvane/ui/app/CMainFrame.h"
 
 #include "corvane/document/CCorvaneDoc.h"
+#include "corvane/document/UiServices.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/graph/DocumentMarkerServices.h"
 #include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
 #include "corvane/ui/tools/CDialogNetworkSimulationControl.h"
+#include "platform/base/Cfmt.h"
 #include "platform/base/Log.h"
 
 #include <QClipboard>
@@ -38,8 +40,19 @@ const char* windowName(DocumentWindowsPort::Window window)
     case DocumentWindowsPort::Window::NetworkSimulation: return "network simulation window";
     case DocumentWindowsPort::Window::MarkerMeasurement: return "marker measurements window";
     case DocumentWindowsPort::Window::AverageControl: return "averaging control window";
+    case DocumentWindowsPort::Window::SignalGenerator: return "signal generator";
     }
     return "window";
+}
+
+const char* toolName(DocumentWindowsPort::ToolDialog tool)
+{
+    switch (tool) {
+    case DocumentWindowsPort::ToolDialog::VectorVoltmeter: return "vector voltmeter";
+    case DocumentWindowsPort::ToolDialog::CalibrateVvm: return "VVM calibration table";
+    case DocumentWindowsPort::ToolDialog::HardwareMsa: return "spectrum analyser's hardware configuration";
+    }
+    return "tool";
 }
 
 } // namespace
@@ -158,6 +171,21 @@ void CMainFrame::ShowWindow(Window window, bool restore)
     } else {
         w->showMinimized();
     }
+}
+
+// Each tool's dialog runs here, over the main window, when its piece is built.
+int CMainFrame::RunToolDialog(ToolDialog tool)
+{
+    switch (tool) {
+    case ToolDialog::VectorVoltmeter:
+    case ToolDialog::CalibrateVvm:
+    case ToolDialog::HardwareMsa: break;
+    }
+    const std::string text = cfmt("The %s is not available in this build.", toolName(tool));
+    logMessage("ui", "%s", text.c_str());
+    if (UiServices* ui = m_doc.Context().ui)
+        ui->ShowMessageText(text, kMbOk | kMbIconInformation);
+    return 0;
 }
 
 } // namespace corvane

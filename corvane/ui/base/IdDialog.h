@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+class QBoxLayout;
+
 namespace corvane {
 
 class IdDialog : public QDialog {
@@ -36,5 +38,8 @@ protected:
 private:
     int m_templateId;
 };
+
+// OK and Cancel (control ids 1 and 2) at the foot of `layout`, wired to accept and reject.
+void addOkCancel(QDialog* dialog, QBoxLayout* layout);
 
 } // namespace corvane

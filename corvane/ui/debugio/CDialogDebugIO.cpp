@@ -67,7 +67,20 @@ CDialogDebugIO::CDialogDebugIO(QWidget* parent, CCorvaneDoc& document, ParallelP
     layout->addWidget(close);
 }
 
-CDialogDebugIO::~CDialogDebugIO() { m_thread.Stop(); }
+CDialogDebugIO::~CDialogDebugIO()
+{
+    m_thread.Stop();
+    if (m_registered)
+        m_document.UnregisterToolWindow(this);
+}
+
+// The document is going: the window leaves it alone from now on.
+void CDialogDebugIO::DestroyWindow()
+{
+    m_registered = false;
+    OnClose();
+    deleteLater();
+}
 
 void CDialogDebugIO::showEvent(QShowEvent* event)
 {

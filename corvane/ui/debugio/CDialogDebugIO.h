@@ -4,6 +4,7 @@
 // by the document and kept in its DebugIoWindow; owns the toggle thread and its block.
 
 #include "corvane/acquisition/debugio/DebugIoThread.h"
+#include "corvane/document/ToolWindowPort.h"
 #include "corvane/ui/base/IdDialog.h"
 #include "platform/notify/NotificationSink.h"
 
@@ -18,7 +19,7 @@ namespace corvane {
 class CCorvaneDoc;
 class CParallelPort;
 
-class CDialogDebugIO : public IdDialog, public NotificationSink {
+class CDialogDebugIO : public IdDialog, public NotificationSink, public ToolWindowPort {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 193;
@@ -61,6 +62,10 @@ public:
 
     void reject() override { OnClose(); }
 
+    // ToolWindowPort: the document's DebugIoWindow.
+    bool IsWindowVisible() const override { return isVisible(); }
+    void DestroyWindow() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -73,6 +78,7 @@ private:
     std::array<QButtonGroup*, kDebugIoLineCount> m_lines{};
     std::unique_ptr<DebugIoBlock> m_block;
     DebugIoThread m_thread;
+    bool m_registered = true; // until the document lets go of its windows
 };
 
 } // namespace corvane

@@ -5,6 +5,7 @@
 // recompute. Created by the main frame's splitter (Qt parent); UI thread only. Registers with the
 // document as its settings tree and unregisters when it goes.
 
+#include "corvane/document/DocumentWindowsPort.h"
 #include "corvane/document/LeftViewPort.h"
 
 #include <QTreeWidget>
@@ -72,6 +73,10 @@ public:
     // The info tip of an item; empty while "Display Info Tips" is off.
     QString InfoTip(const QTreeWidgetItem* item) const;
 
+    // Leaves transverter `oldIndex` (its plan saved) for `newIndex` (0 the baseband): the frequency
+    // limits become the new band and the new plan is the saved one, clipped to the band.
+    void SelectTransverter(int oldIndex, int newIndex);
+
     bool EqCctShown() const { return m_eqCctShown != 0; }
     void setModalRunner(ModalRunner runner) { m_runModal = std::move(runner); }
     static int ItemImage(const QTreeWidgetItem* item);
@@ -106,6 +111,22 @@ private:
     void showPrintNotes();
     void chooseFont(bool traceFont);
     void showCalibrationSummary();
+    std::optional<int> chooseStore(bool offerScan);
+    void chooseLoadStore(int record, uint32_t kind, int sub);
+    void chooseColour(int position);
+    void chooseTraceCalculation(int position, int record, uint32_t kind);
+    void chooseDebug(uint32_t value);
+    void chooseHardware(uint32_t value);
+    void chooseInterface();
+    void configureHardware();
+    void afterHardwareAction();
+    void chooseTransverter(const QString& text, int position);
+    void chooseSwitch(int record, uint32_t value, uint32_t kind);
+    void openInstrumentTool(uint32_t kind);
+    void openDebugIo();
+    void runCalibrateVvm();
+    void openWindow(DocumentWindowsPort::Window which, const char* name);
+    void notAvailable(const char* name);
 
     bool intPrompt(const char* prompt, int32_t minimum, int32_t maximum, int32_t& target);
     bool doublePrompt(const char* prompt, double minimum, double maximum, double& target, bool megahertz = false);

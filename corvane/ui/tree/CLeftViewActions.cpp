@@ -1,21 +1,18 @@
 // Choosing an item of the settings tree: the dispatcher, the numeric prompts, and the actions of the
 // groups Instrument Mode, Display Options, Print Options, Calibration, Reference Standards and Network
-// Settings.
+// Settings (the other groups: CLeftViewDataActions.cpp, CLeftViewHardwareActions.cpp).
 
 #include "corvane/ui/tree/CLeftView.h"
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/UiServices.h"
-#include "corvane/ui/dialogs/CDialogConfigureTDR.h"
-#include "corvane/ui/dialogs/CDialogEditEquation.h"
 #include "corvane/ui/dialogs/CDialogMessageOnce.h"
 #include "corvane/ui/dialogs/CDialogVariablePrompt.h"
 #include "corvane/ui/dialogs/CEditNotes.h"
 #include "corvane/ui/dialogs/CEditTraceLabels.h"
 #include "corvane/ui/remote/CNetworkServerDialog.h"
 #include "corvane/ui/remote/CNetworkSetupDialog.h"
-#include "corvane/ui/dialogs/CReflModeRefPlaneOffset.h"
 #include "corvane/ui/tree/CalibrationSummary.h"
 #include "corvane/ui/tree/RecordFields.h"
 #include "corvane/ui/tree/SettingsTreeEntry.h"
@@ -146,27 +143,14 @@ void CLeftView::ChooseItem(QTreeWidgetItem* item, bool ctrl)
     case kPrintOptions: chooseDisplayOption(Group(group), record, value); break;
     case kCalibration: chooseCalibration(record, value, kind); break;
     case kReference: chooseReference(record, value, kind); break;
-    case kTraceCalculation: {
-        // The four equation names, then the items that open the TDR and reference plane dialogs; the
-        // group's toggles and other tools come with their own issue.
-        const int p = parent->indexOfChild(item);
-        int result = QDialog::Rejected;
-        if (p >= 0 && p < int(kEquationCount)) {
-            CDialogEditEquation dialog(window(), &m_doc, p);
-            result = m_runModal(dialog);
-        } else if (kind & 0x08) {
-            CDialogConfigureTDR dialog(this, &m_doc);
-            result = m_runModal(dialog);
-        } else if (kind & 0x20) {
-            CReflModeRefPlaneOffset dialog(this, &m_doc);
-            result = m_runModal(dialog);
-        }
-        const bool accepted = result == QDialog::Accepted;
-        finish(kTraceCalculation, accepted ? std::optional(std::make_pair(true, true)) : std::nullopt);
-        break;
-    }
+    case kTraceCalculation: chooseTraceCalculation(parent->indexOfChild(item), record, kind); break;
+    case kLoadStore: chooseLoadStore(record, kind, ItemSubIndex(data)); break;
+    case kHardware: chooseHardware(value); break;
+    case kColours: chooseColour(parent->indexOfChild(item)); break;
+    case kTransverters: chooseTransverter(item->text(0), parent->indexOfChild(item)); break;
+    case kSwitches: chooseSwitch(record, value, kind); break;
+    case kDebug: chooseDebug(value); break;
     case kGroupCount: break;
-    default: SelectItem(parent); break; // actions of these groups come with their own issue
     }
 }
 
@@ -176,7 +160,7 @@ void CLeftView::chooseInstrumentMode(int record, uint32_t value, uint32_t kind)
     if (kind & (0x01 | 0x02 | 0x08))
         m_link.StopScan();
     if (kind & (0x01 | 0x02 | 0x08)) {
-        // The tool windows open from their own issue's actions.
+        openInstrumentTool(kind);
     } else if (kind & 0x04) {
         field.toggle();
         if (value == 2) {
@@ -375,7 +359,7 @@ void CLeftView::chooseCalibration(int record, uint32_t value, uint32_t kind)
             intPrompt("Enter the number of traces to average when performing a calibration scan", 1, 10000,
                       m_doc.calibrationAverage);
     } else if (kind & 0x08) {
-        // The VVM calibration tool comes with its own issue.
+        runCalibrateVvm();
     } else {
         switch (value) {
         case 0:

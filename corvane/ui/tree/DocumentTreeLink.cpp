@@ -32,15 +32,35 @@ bool DocumentTreeLink::ReadMsaPathFile()
 
 void DocumentTreeLink::ExportMsaPathFile() { missing("WriteMsaPathFile"); }
 
-std::optional<int> DocumentTreeLink::ReadSwitchLineCount()
+namespace {
+
+// The board's information record (request 1, size 7, count 1); byte 0 is its length.
+std::optional<DdsInformation> informationRecord(CCorvaneDoc& doc)
 {
     constexpr int kDdsInformationRequest = 1;
     constexpr int kDdsInformationSize = 7;
-    CDevice* device = m_doc.GetDevice();
+    CDevice* device = doc.GetDevice();
     DdsInformation info;
     if (!device || !device->GetInformation(kDdsInformationRequest, kDdsInformationSize, 1, &info))
         return std::nullopt;
-    return int(info.bytes[1]);
+    return info;
+}
+
+} // namespace
+
+std::optional<int> DocumentTreeLink::ReadSwitchLineCount()
+{
+    const std::optional<DdsInformation> info = informationRecord(m_doc);
+    return info ? std::optional<int>(info->bytes[1]) : std::nullopt;
+}
+
+std::optional<int> DocumentTreeLink::ReadSampleLimit()
+{
+    constexpr size_t kLimitByte = 6;
+    const std::optional<DdsInformation> info = informationRecord(m_doc);
+    if (!info || info->bytes[0] <= kLimitByte)
+        return std::nullopt;
+    return int(info->bytes[kLimitByte]);
 }
 
 void DocumentTreeLink::missing(const char* operation)

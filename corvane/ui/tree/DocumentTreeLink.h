@@ -29,6 +29,7 @@ public:
     bool ReadMsaPathFile() override;
     void ExportMsaPathFile() override;
     std::optional<int> ReadSwitchLineCount() override;
+    std::optional<int> ReadSampleLimit() override;
 
 private:
     void missing(const char* operation);

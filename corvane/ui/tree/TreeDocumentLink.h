@@ -28,6 +28,8 @@ public:
 
     // Byte 1 of the board's information record (request 1, size 7, count 1); nothing on failure.
     virtual std::optional<int> ReadSwitchLineCount() = 0;
+    // Byte 6 of that record (the largest sample exponent) when the record is longer than 6 bytes.
+    virtual std::optional<int> ReadSampleLimit() = 0;
 };
 
 } // namespace corvane

@@ -52,6 +52,7 @@ public:
     {
         calls.push_back(cfmt("ShowWindow %d %d", int(window), int(restore)));
     }
+    int RunToolDialog(ToolDialog) override { return 0; }
 
 private:
     const CCorvaneDoc*& m_doc;

@@ -26,6 +26,7 @@ struct RecordingLink : TreeDocumentLink {
     void WriteConfigurationFile() override { calls.push_back("WriteConfigurationFile"); }
     bool ReadMsaPathFile() override { return false; }
     void ExportMsaPathFile() override {}
+    std::optional<int> ReadSampleLimit() override { return std::nullopt; }
     std::optional<int> ReadSwitchLineCount() override
     {
         ++switchQueries;

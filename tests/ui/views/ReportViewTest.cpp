@@ -63,6 +63,7 @@ public:
     bool CopyViewPicture(View) override { return false; }
     bool CreateWindow(Window) override { return false; }
     void ShowWindow(Window, bool) override {}
+    int RunToolDialog(ToolDialog) override { return 0; }
     std::string copied;
 };
 
