@@ -216,11 +216,14 @@ void CDialogNetworkSimulationControl::copyFromDocument()
         m_sections[k].CopySettingsFrom(m_document->calcSlots[k]);
 }
 
+// The port impedance comes along: whoever wrote the slots may have set it (the equivalent-circuit
+// view's Simulate does), and the recalculation below writes the dialog's value back.
 void CDialogNetworkSimulationControl::LoadFromDocument()
 {
     if (!m_document)
         return;
     copyFromDocument();
+    m_portImpedance = m_document->simulationPortImpedance;
     ExchangeToControls();
     RefreshElements();
     Recalculate();

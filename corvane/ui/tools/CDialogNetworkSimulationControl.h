@@ -56,7 +56,7 @@ public:
     // NetworkSimulationPort
     bool IsWindowVisible() const override { return isVisible(); }
     void DestroyWindow() override { deleteLater(); }
-    // Copies the document's five slots again, shows them and recalculates.
+    // Copies the document's five slots and port impedance again, shows them and recalculates.
     void LoadFromDocument() override;
 
     // Data exchange. From the controls stops at the first field that holds no number (it says so

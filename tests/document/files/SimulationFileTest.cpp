@@ -120,6 +120,22 @@ TEST(SimulationFile, BrokenFilesAreRefusedAndChangeNothing)
     EXPECT_EQ(LoadSimulationFile(tempPath("missing.Corvane.sim"), slots).messageId, kMsgSimulationLoadError);
 }
 
+// Files of the specified layout, written independently of the writer.
+TEST(SimulationFile, FixturesLoad)
+{
+    const std::string folder = std::string(CORVANE_TEST_DATA) + "/simulation/";
+    CalcSlots slots;
+    ASSERT_TRUE(LoadSimulationFile(folder + "ladder.Corvane.sim", slots).ok);
+    EXPECT_EQ(slots[0].type, kSlotLadder);
+    EXPECT_EQ(slots[0].components[4].kind, kComponentInductor);
+    EXPECT_EQ(slots[0].components[4].value, 0.47);
+    EXPECT_EQ(slots[0].components[7].value, 15.0);
+    EXPECT_EQ(slots[3].type, kSlotStore0 + 2);
+    EXPECT_EQ(slots[4].components[7].kind, kComponentResistor);
+    EXPECT_FALSE(LoadSimulationFile(folder + "truncated.Corvane.sim", slots).ok);
+    EXPECT_EQ(slots[3].type, kSlotStore0 + 2);
+}
+
 TEST(SimulationFile, FailedSavesReport350)
 {
     CalcSlots slots;

@@ -176,8 +176,11 @@ TEST_F(NetworkSimulation, TheMainFrameKeepsOneWindow)
     EXPECT_TRUE(made->isVisible());
     doc->calcSlots[2].type = kSlotLadder;
     doc->calcSlots[2].components[4] = {kComponentInductor, 0.47};
+    doc->simulationPortImpedance = 12.5;   // as the equivalent-circuit view's Simulate sets it
     made->LoadFromDocument();
     EXPECT_EQ(made->Sections()[2].components[4].value, 0.47);
+    EXPECT_EQ(made->PortImpedance(), 12.5);
+    EXPECT_EQ(doc->simulationPortImpedance, 12.5);
 }
 
 } // namespace
