@@ -2,7 +2,7 @@
 
 #include "corvane/acquisition/dsp/SingleBinDft.h"
 #include "corvane/acquisition/parallel/CParallelPort.h"
-#include "corvane/acquisition/sweep/ChannelCombine.h"
+#include "corvane/acquisition/sweep/PointReduction.h"
 #include "corvane/acquisition/sweep/SweepShared.h"
 
 #include <algorithm>
@@ -15,7 +15,6 @@ namespace corvane {
 
 namespace {
 
-constexpr int kMaxSamples = 32;
 constexpr int kPhaseTurn = 32; // DDS phase steps of 1/32 turn
 // Settle wait after a DDS update by ADC speed code (microseconds), before the converter is polled.
 constexpr std::array<uint32_t, 16> kWaitTable = {1000, 200, 500, 1000, 2000, 4000, 8000, 16000,
@@ -27,8 +26,6 @@ constexpr auto kHoldPoll = std::chrono::milliseconds(10);
 constexpr double kTransmissionScale = 100000000.0;
 constexpr uint32_t kSampleWordAdc2 = 0x80;
 constexpr uint32_t kSampleWordBoth = 0x40;
-constexpr uint32_t kReferenceInvert = 0x8000;
-constexpr uint32_t kReferenceSwap = 0x10000;
 
 class ParallelSweep {
 public:
@@ -68,7 +65,7 @@ private:
     int m_result = 0;
     int m_point = 0;
     bool m_firstPass = true;
-    std::array<int64_t, kMaxSamples> m_p1{}, m_p2{}, m_q1{}, m_q2{};
+    PointSums m_sums;
 };
 
 // trunc(x) as the 32-bit word the DDS takes.
@@ -249,9 +246,9 @@ bool ParallelSweep::measureSample(int i, bool lastReading)
         m_port->SetSwitchLine(m_switch1);
         // A failed read leaves no word to convert (its zero would read as out of range).
         if (read) {
-            addConverted(a1, &m_q1[i]);
+            addConverted(a1, &m_sums.q1[size_t(i)]);
             if (both())
-                addConverted(a2, &m_q2[i]);
+                addConverted(a2, &m_sums.q2[size_t(i)]);
         }
         if (m_result != 0)
             return false;
@@ -269,9 +266,9 @@ bool ParallelSweep::measureSample(int i, bool lastReading)
     m_result = m_port->AdcRead(0, &b1, nullptr, m_stamp, interval, StampOutput::Place(&m_stamp), m_selector, &b2);
     if (m_result != 0)
         return false;
-    addConverted(b1, &m_p1[i]);
+    addConverted(b1, &m_sums.p1[size_t(i)]);
     if (both())
-        addConverted(b2, &m_p2[i]);
+        addConverted(b2, &m_sums.p2[size_t(i)]);
     return true;
 }
 
@@ -282,10 +279,7 @@ void ParallelSweep::pointLoop()
     m_result = 0;
     bool more = true;
     while (more && m_result == 0 && !RunInterrupted(m_r)) {
-        std::fill_n(m_p1.begin(), m_samples, 0);
-        std::fill_n(m_p2.begin(), m_samples, 0);
-        std::fill_n(m_q1.begin(), m_samples, 0);
-        std::fill_n(m_q2.begin(), m_samples, 0);
+        m_sums.Clear(m_samples);
         bool ok = true;
         for (int r = 0; ok && r < m_readings && !RunInterrupted(m_r); ++r)
             for (int i = 0; ok && i < m_samples && !RunInterrupted(m_r); ++i)
@@ -303,47 +297,20 @@ void ParallelSweep::pointLoop()
     }
 }
 
+// The reference modes' channels are swapped after the DFT, and their transmission scaled down.
 void ParallelSweep::reduceAndStore()
 {
-    std::array<int32_t, kMaxSamples> avg{};
-    auto reduce = [&](const std::array<int64_t, kMaxSamples>& sums) {
-        for (int n = 0; n < m_samples; ++n)
-            avg[n] = int32_t(sums[n] / m_readings);
-        return SingleBinDftSmall(m_samples, m_harmonic, m_table.data(), avg.data()) * m_r.resultScale;
-    };
-    ReducedChannels r;
-    r.r1 = reduce(m_p1);
-    if (both())
-        r.r2 = reduce(m_p2);
-    if (m_twoBank) {
-        r.r3 = reduce(m_q1);
-        r.r4 = reduce(m_q2);
-    }
-    CombineSettings s;
-    s.referenceValid = m_r.referenceValid != 0;
-    s.referenceWord = m_r.referenceWord;
-    s.twoBank = m_twoBank;
-    s.dual = both();
-    s.reflectionAdc = m_r.reflectionAdc;
-    s.transmissionAdc = m_r.transmissionAdc;
-    if (s.referenceValid) {
-        s.rfIv = m_r.rfIv != 0;
-        if (m_r.referenceWord & kReferenceSwap) {
-            std::swap(r.r1, r.r2);
-            std::swap(r.r3, r.r4);
-        }
-    }
-    CombinedPoint out = CombineChannels(r, s);
-    if (s.referenceValid && s.transmissionAdc > 0) {
-        Complex& transmission = s.reflectionAdc > 0 ? out.second : out.first;
-        transmission /= kTransmissionScale;
-    }
-    if (m_point < 0 || m_point >= m_r.destinationCapacity)
-        return;
-    if (out.writeFirst && m_r.firstDestination != nullptr)
-        m_r.firstDestination[m_point] = out.first;
-    if (out.writeSecond && m_r.secondDestination != nullptr)
-        m_r.secondDestination[m_point] = out.second;
+    PointReduction how;
+    how.samples = m_samples;
+    how.harmonic = m_harmonic;
+    how.readings = m_readings;
+    how.dft = SingleBinDftSmall;
+    how.table = m_table.data();
+    how.dual = both();
+    how.twoBank = m_twoBank;
+    how.swapReferenceChannels = true;
+    how.referenceTransmissionDivisor = kTransmissionScale;
+    ReduceAndStore(m_r, m_sums, how, m_point);
 }
 
 void ParallelSweep::finish(bool hasPort)

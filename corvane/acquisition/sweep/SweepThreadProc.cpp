@@ -2,6 +2,7 @@
 
 #include "corvane/acquisition/device/CDevice.h"
 #include "corvane/acquisition/dsp/SingleBinDft.h"
+#include "corvane/acquisition/sweep/PointReduction.h"
 #include "corvane/acquisition/sweep/ChannelCombine.h"
 #include "corvane/acquisition/sweep/SweepShared.h"
 
@@ -13,7 +14,6 @@ namespace corvane {
 
 namespace {
 
-constexpr int kMaxSamples = 256;
 // Readings one command asks for: a reply holds at most 14 (7 pairs with both ADCs), which bounds
 // the reply and lets many readings per sample be taken in several passes.
 constexpr int kReadingsSingle = 14;
@@ -53,8 +53,7 @@ private:
     bool readReadings(Reply& reply, int* budget = nullptr);
     void computeBankPrefixes();
     void applyPendingChange();
-    void addSums(const Reply& reply, std::array<int64_t, kMaxSamples>& adc1, std::array<int64_t, kMaxSamples>& adc2,
-                 int sample);
+    void addSums(const Reply& reply, PointSums::Sums& adc1, PointSums::Sums& adc2, int sample);
     void reduceAndStore();
     void advanceFrequency();
     uint8_t countFor(uint32_t prefix) const { return uint8_t(prefix + uint32_t(m_chunk)); }
@@ -81,7 +80,7 @@ private:
     double m_fk = 0.0;
     int m_point = 0;
     bool m_firstPass = true;
-    std::array<int64_t, kMaxSamples> m_p1{}, m_p2{}, m_q1{}, m_q2{};
+    PointSums m_sums;
     Reply m_first, m_second;
 };
 
@@ -269,8 +268,7 @@ void UsbSweep::advanceFrequency()
     m_fk = m_f / m_harmonic;
 }
 
-void UsbSweep::addSums(const Reply& reply, std::array<int64_t, kMaxSamples>& adc1,
-                       std::array<int64_t, kMaxSamples>& adc2, int sample)
+void UsbSweep::addSums(const Reply& reply, PointSums::Sums& adc1, PointSums::Sums& adc2, int sample)
 {
     int64_t sum1 = 0, sum2 = 0;
     if (!m_dual) {
@@ -282,7 +280,7 @@ void UsbSweep::addSums(const Reply& reply, std::array<int64_t, kMaxSamples>& adc
             sum2 += int32_t(reply.readings[n + 1]);
         }
     }
-    if (m_r.referenceValid && (m_r.referenceWord & 0x10000u) != 0)
+    if (m_r.referenceValid && (m_r.referenceWord & kReferenceSwapChannels) != 0)
         std::swap(sum1, sum2);
     adc1[sample] += sum1;
     adc2[sample] += sum2;
@@ -294,10 +292,7 @@ void UsbSweep::pointLoop()
     while (more) {
         if (RunInterrupted(m_r))
             break;
-        std::fill_n(m_p1.begin(), m_samples, 0);
-        std::fill_n(m_p2.begin(), m_samples, 0);
-        std::fill_n(m_q1.begin(), m_samples, 0);
-        std::fill_n(m_q2.begin(), m_samples, 0);
+        m_sums.Clear(m_samples);
         const int boundary = m_twoBank ? m_samples - 1 : m_samples - 2;
         bool interrupted = false;
         while (m_remaining > 0 && !interrupted) {
@@ -352,9 +347,9 @@ void UsbSweep::pointLoop()
                     break;
                 }
                 applyPendingChange();
-                addSums(m_first, m_p1, m_p2, i);
+                addSums(m_first, m_sums.p1, m_sums.p2, i);
                 if (m_twoBank)
-                    addSums(m_second, m_q1, m_q2, i);
+                    addSums(m_second, m_sums.q1, m_sums.q2, i);
                 if (!scanEnd)
                     command(m_phase, settle, m_countByte);
             }
@@ -378,37 +373,18 @@ void UsbSweep::pointLoop()
     }
 }
 
+// The sums were swapped as they were added.
 void UsbSweep::reduceAndStore()
 {
-    std::array<int32_t, kMaxSamples> avg{};
-    auto reduce = [&](const std::array<int64_t, kMaxSamples>& sums) {
-        for (int n = 0; n < m_samples; ++n)
-            avg[n] = int32_t(sums[n] / m_readings);
-        return SingleBinDft(m_samples, m_harmonic, m_table.data(), avg.data()) * m_r.resultScale;
-    };
-    ReducedChannels r;
-    r.r1 = reduce(m_p1);
-    if (m_dual)
-        r.r2 = reduce(m_p2);
-    if (m_twoBank) {
-        r.r3 = reduce(m_q1);
-        r.r4 = reduce(m_q2);
-    }
-    CombineSettings s;
-    s.referenceValid = m_r.referenceValid != 0;
-    s.referenceWord = m_r.referenceWord;
-    s.twoBank = m_twoBank;
-    s.dual = m_dual;
-    s.rfIv = m_r.rfIv != 0;
-    s.reflectionAdc = m_r.reflectionAdc;
-    s.transmissionAdc = m_r.transmissionAdc;
-    const CombinedPoint out = CombineChannels(r, s);
-    if (m_point < 0 || m_point >= m_r.destinationCapacity)
-        return;
-    if (out.writeFirst && m_r.firstDestination != nullptr)
-        m_r.firstDestination[m_point] = out.first;
-    if (out.writeSecond && m_r.secondDestination != nullptr)
-        m_r.secondDestination[m_point] = out.second;
+    PointReduction how;
+    how.samples = m_samples;
+    how.harmonic = m_harmonic;
+    how.readings = m_readings;
+    how.dft = SingleBinDft;
+    how.table = m_table.data();
+    how.dual = m_dual;
+    how.twoBank = m_twoBank;
+    ReduceAndStore(m_r, m_sums, how, m_point);
 }
 
 void UsbSweep::finish()

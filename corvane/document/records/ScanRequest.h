@@ -40,6 +40,10 @@ enum PendingChange : uint32_t {
 // How long a stop waits for the thread to clear its running byte and return.
 inline constexpr std::chrono::milliseconds kSweepStopTimeout{5000};
 
+// Bits of the reference word above its mode byte.
+inline constexpr uint32_t kReferenceInvert = 0x8000;
+inline constexpr uint32_t kReferenceSwapChannels = 0x10000; // ADC1 and ADC2 exchange their roles
+
 // Final values of the stop word.
 inline constexpr int32_t kStopRunning = 0;
 inline constexpr int32_t kStopRequested = 1;
