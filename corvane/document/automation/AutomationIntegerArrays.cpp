@@ -13,6 +13,7 @@
 #include "corvane/document/automation/DocumentOperations.h"
 
 #include <cmath>
+#include <span>
 
 namespace corvane::automation {
 
@@ -25,31 +26,77 @@ constexpr int32_t kMaxTimingDelay = 199999;
 constexpr int32_t kSizes[] = {67, 9, 2, 4, 4, 8, 10, 20, 1, 5, 8};
 
 int32_t longArg(const Args& a, size_t i) { return std::get<int32_t>(a[i]); }
-int32_t flag(int32_t setting, int32_t bit) { return setting ? bit : 0; }
-int32_t bitOf(int32_t word, int n) { return (word >> n) & 1; }
+bool bitSet(int32_t word, int32_t mask) { return (word & mask) != 0; }
 
-// The display-option flags of selector 0, each with the setting it reports.
-struct OptionFlag {
-    int32_t bit;
-    int32_t DocumentSettings::*setting;
+// One flag of a flag word: its mask and the setting it stands for. Get and set read the same
+// layout: a nonzero setting reports the mask, a word with the mask sets the setting to 1, else 0.
+struct FlagBit {
+    int32_t mask;
+    int32_t CCorvaneDoc::*setting;
 };
 
-constexpr OptionFlag kDisplayFlags[] = {
-    {0x1, &DocumentSettings::graticuleGreyLevel},
-    {0x2, &DocumentSettings::scanProgressBarVisible},
-    {0x4, &DocumentSettings::autoscaleOnDisplayChange},
-    {0x8, &DocumentSettings::snapTo125OnAutoscale},
-    {0x10, &DocumentSettings::snapTo125},
-    {0x20, &DocumentSettings::dialogScanSound},
-    {0x40, &DocumentSettings::modDisplayInLogDisplays},
-    {0x80, &DocumentSettings::searchBetterEqCctSolution},
-    {0x100, &DocumentSettings::invertRlDisplay},
-    {0x200, &DocumentSettings::displayInfoTips},
-    {0x400, &DocumentSettings::labelFreqGridlines},
-    {0x800, &DocumentSettings::labelVertGridlines},
-    {0x2000, &DocumentSettings::lockDisplayToScan},
+int32_t packFlags(const CCorvaneDoc& d, std::span<const FlagBit> layout)
+{
+    int32_t word = 0;
+    for (const FlagBit& f : layout)
+        if (d.*f.setting)
+            word |= f.mask;
+    return word;
+}
+
+void unpackFlags(CCorvaneDoc& d, std::span<const FlagBit> layout, int32_t word)
+{
+    for (const FlagBit& f : layout)
+        d.*f.setting = bitSet(word, f.mask) ? 1 : 0;
+}
+
+// Selector 0, element 2: the display options.
+constexpr FlagBit kDisplayFlags[] = {
+    {0x1, &CCorvaneDoc::graticuleGreyLevel},
+    {0x2, &CCorvaneDoc::scanProgressBarVisible},
+    {0x4, &CCorvaneDoc::autoscaleOnDisplayChange},
+    {0x8, &CCorvaneDoc::snapTo125OnAutoscale},
+    {0x10, &CCorvaneDoc::snapTo125},
+    {0x20, &CCorvaneDoc::dialogScanSound},
+    {0x40, &CCorvaneDoc::modDisplayInLogDisplays},
+    {0x80, &CCorvaneDoc::searchBetterEqCctSolution},
+    {0x100, &CCorvaneDoc::invertRlDisplay},
+    {0x200, &CCorvaneDoc::displayInfoTips},
+    {0x400, &CCorvaneDoc::labelFreqGridlines},
+    {0x800, &CCorvaneDoc::labelVertGridlines},
+    {0x1000, &CCorvaneDoc::displayOptionWord},
+    {0x2000, &CCorvaneDoc::lockDisplayToScan},
 };
-constexpr int32_t kDisplayOptionWordFlag = 0x1000;
+// Selector 1, element 2: the print options.
+constexpr FlagBit kPrintFlags[] = {
+    {0x1, &CCorvaneDoc::addPrintNotesToClipboardCopy},
+    {0x2, &CCorvaneDoc::labelMarkersInPrintouts},
+};
+// Selector 6, element 1: the acquisition options.
+constexpr FlagBit kAcquisitionFlags[] = {
+    {0x1, &CCorvaneDoc::overlapDdsAndAdc},
+    {0x2, &CCorvaneDoc::swapDetectorsOnReverseScan},
+    {0x4, &CCorvaneDoc::autoPowerdownDds},
+};
+// Selector 11: bits 0 and 2 show the network simulation and the marker measurement windows (set only).
+constexpr int32_t kShowSimulationWindow = 0x1;
+constexpr int32_t kShowMarkerWindow = 0x4;
+constexpr FlagBit kWindowFlags[] = {
+    {0x2, &CCorvaneDoc::showSimulationData},
+    {0x8, &CCorvaneDoc::tdrEnableFlags},
+};
+// Selectors 12 and 13, element 0: bits 0-7 the switch lines' states (12) or inversions (13), then
+// these.
+constexpr FlagBit kLineStateFlags[] = {
+    {0x100, &CCorvaneDoc::invertAttenuatorLines},
+};
+constexpr FlagBit kLineSetUpFlags[] = {
+    {0x100, &CCorvaneDoc::switchS0},
+    {0x200, &CCorvaneDoc::switchS1},
+    {0x10000, &CCorvaneDoc::switch0InvertedDuringScan},
+    {0x20000, &CCorvaneDoc::switch1InvertedDuringScan},
+    {0x1000000, &CCorvaneDoc::autoAttenuator},
+};
 
 // Pen of a colour index: 0-1 pens 0-1, 16-23 pens 2-9, 48-56 pens 10-18; -1 for other indexes.
 int penOf(int32_t index)
@@ -80,6 +127,12 @@ int32_t switchBits(const SwitchArray& switches, uint8_t SwitchLineRecord::*field
     for (size_t i = 0; i < kSwitchCount; ++i)
         bits |= int32_t(switches[i].*field & 1) << i;
     return bits;
+}
+
+void setSwitchBits(SwitchArray& switches, uint8_t SwitchLineRecord::*field, int32_t bits)
+{
+    for (size_t i = 0; i < kSwitchCount; ++i)
+        switches[i].*field = uint8_t((bits >> i) & 1);
 }
 
 // The marker arguments' error bits (0 when the marker may take them).
@@ -129,15 +182,15 @@ void applyViewWord(CCorvaneDoc& d, int32_t word)
 {
     GraphViewPort* graph = d.GetGraphView();
     if (graph && !d.reportViewActive && !d.eqCctViewActive) {
-        graph->SetLogVerticalScale(bitOf(word, 0));
-        graph->SetLogFrequencyScale(bitOf(word, 1) != 0);
-        graph->SetLockFrequencyAxis(bitOf(word, 4));
-        graph->SetLockLeftAxis(bitOf(word, 5));
-        graph->SetLockRightAxis(bitOf(word, 6));
-        if (bitOf(word, 2))
+        graph->SetLogVerticalScale(bitSet(word, 0x1));
+        graph->SetLogFrequencyScale(bitSet(word, 0x2));
+        graph->SetLockFrequencyAxis(bitSet(word, 0x10));
+        graph->SetLockLeftAxis(bitSet(word, 0x20));
+        graph->SetLockRightAxis(bitSet(word, 0x40));
+        if (bitSet(word, 0x4))
             graph->OnSetScanToDisplay();
     }
-    if (bitOf(word, 3))
+    if (bitSet(word, 0x8))
         d.OnSetDisplayToScan();
 }
 
@@ -170,17 +223,14 @@ AutomationValue GetIntegerArray(AutomationCall& c, Args& a)
             return int32_t(1);
         v[0] = (d.verticalDivisions & 255) << 8 | (d.horizontalDivisions & 255);
         v[1] = (d.markerDisplaySize & 255) << 8 | (d.displayTracePenWidth & 255);
-        int32_t flags = flag(d.displayOptionWord, kDisplayOptionWordFlag);
-        for (const OptionFlag& f : kDisplayFlags)
-            flags |= flag(d.*f.setting, f.bit);
-        v[2] = flags;
+        v[2] = packFlags(d, kDisplayFlags);
         return int32_t(0);
     }
     case 1:
         if (!needs(3))
             return int32_t(1);
         v[1] = (d.markerPrintSize & 255) << 8 | (d.printTracePenWidth & 255);
-        v[2] = flag(d.addPrintNotesToClipboardCopy, 1) | flag(d.labelMarkersInPrintouts, 2);
+        v[2] = packFlags(d, kPrintFlags);
         return int32_t(0);
     case 2: {
         const int pen = penOf(index);
@@ -208,7 +258,7 @@ AutomationValue GetIntegerArray(AutomationCall& c, Args& a)
     case 6:
         v[0] = sampleWordForClient(d.cdsHarmonicMode);
         if (needs(2))
-            v[1] = flag(d.overlapDdsAndAdc, 1) | flag(d.swapDetectorsOnReverseScan, 2) | flag(d.autoPowerdownDds, 4);
+            v[1] = packFlags(d, kAcquisitionFlags);
         if (needs(3)) {
             const double milliohms = std::trunc(d.systemReferenceZ * 1000.0);
             v[2] = milliohms >= -2147483648.0 && milliohms <= 2147483647.0 ? int32_t(milliohms) : 0;
@@ -246,21 +296,19 @@ AutomationValue GetIntegerArray(AutomationCall& c, Args& a)
             v[i] = d.calcSlots[i].type;
         return int32_t(0);
     case 11:
-        v[0] = flag(d.showSimulationData, 2) | flag(d.tdrEnableFlags, 8);
+        v[0] = packFlags(d, kWindowFlags);
         return int32_t(0);
     case 12:
         if (!needs(3))
             return int32_t(1);
-        v[0] = switchBits(d.switches, &SwitchLineRecord::state) | flag(d.invertAttenuatorLines, 0x100);
+        v[0] = switchBits(d.switches, &SwitchLineRecord::state) | packFlags(d, kLineStateFlags);
         v[1] = d.forwardAttenuatorSetting;
         v[2] = d.reverseAttenuatorSetting;
         return int32_t(0);
     case 13:
         if (!needs(2))
             return int32_t(1);
-        v[0] = switchBits(d.switches, &SwitchLineRecord::invert) | flag(d.switchS0, 0x100) | flag(d.switchS1, 0x200) |
-               flag(d.switch0InvertedDuringScan, 0x10000) | flag(d.switch1InvertedDuringScan, 0x20000) |
-               flag(d.autoAttenuator, 0x1000000);
+        v[0] = switchBits(d.switches, &SwitchLineRecord::invert) | packFlags(d, kLineSetUpFlags);
         v[1] = d.currentAttenuator;
         return int32_t(0);
     default:
@@ -312,9 +360,7 @@ AutomationValue SetIntegerArray(AutomationCall& c, Args& a)
         d.verticalDivisions = (v[0] >> 8) & 255;
         d.displayTracePenWidth = v[1] & 255;
         d.markerDisplaySize = (v[1] >> 8) & 255;
-        d.displayOptionWord = (v[2] & kDisplayOptionWordFlag) ? 1 : 0;
-        for (const OptionFlag& f : kDisplayFlags)
-            d.*f.setting = (v[2] & f.bit) ? 1 : 0;
+        unpackFlags(d, kDisplayFlags, v[2]);
         if (n >= 4)
             applyViewWord(d, v[3]);
         return settle(false);
@@ -323,8 +369,7 @@ AutomationValue SetIntegerArray(AutomationCall& c, Args& a)
             return int32_t(1);
         d.printTracePenWidth = v[1] & 255;
         d.markerPrintSize = (v[1] >> 8) & 255;
-        d.addPrintNotesToClipboardCopy = bitOf(v[2], 0);
-        d.labelMarkersInPrintouts = bitOf(v[2], 1);
+        unpackFlags(d, kPrintFlags, v[2]);
         return settle(false);
     case 2: {
         const int pen = penOf(index);
@@ -355,9 +400,7 @@ AutomationValue SetIntegerArray(AutomationCall& c, Args& a)
         int32_t word = 0;
         const int32_t refusal = sampleWordFromClient(v[0], word);
         if (n >= 2) {
-            d.overlapDdsAndAdc = bitOf(v[1], 0);
-            d.swapDetectorsOnReverseScan = bitOf(v[1], 1);
-            d.autoPowerdownDds = bitOf(v[1], 2);
+            unpackFlags(d, kAcquisitionFlags, v[1]);
         }
         if (n >= 3)
             d.systemReferenceZ = v[2] / 1000.0;
@@ -406,17 +449,15 @@ AutomationValue SetIntegerArray(AutomationCall& c, Args& a)
             window->LoadFromDocument();
         return int32_t(0);
     case 11:
-        showWindow(d, DocumentWindowsPort::Window::NetworkSimulation, bitOf(v[0], 0));
-        d.showSimulationData = bitOf(v[0], 1);
-        showWindow(d, DocumentWindowsPort::Window::MarkerMeasurement, bitOf(v[0], 2));
-        d.tdrEnableFlags = bitOf(v[0], 3);
+        showWindow(d, DocumentWindowsPort::Window::NetworkSimulation, bitSet(v[0], kShowSimulationWindow));
+        unpackFlags(d, kWindowFlags, v[0]);
+        showWindow(d, DocumentWindowsPort::Window::MarkerMeasurement, bitSet(v[0], kShowMarkerWindow));
         return settle(true);
     case 12:
         if (n < 3)
             return int32_t(1);
-        for (size_t i = 0; i < kSwitchCount; ++i)
-            d.switches[i].state = uint8_t(bitOf(v[0], int(i)));
-        d.invertAttenuatorLines = bitOf(v[0], 8);
+        setSwitchBits(d.switches, &SwitchLineRecord::state, v[0]);
+        unpackFlags(d, kLineStateFlags, v[0]);
         if (v[1] >= 0 && v[1] <= 7)
             d.forwardAttenuatorSetting = v[1];
         if (v[2] >= 0 && v[2] <= 7)
@@ -425,13 +466,8 @@ AutomationValue SetIntegerArray(AutomationCall& c, Args& a)
     case 13:
         if (n < 2)
             return int32_t(1);
-        for (size_t i = 0; i < kSwitchCount; ++i)
-            d.switches[i].invert = uint8_t(bitOf(v[0], int(i)));
-        d.switchS0 = bitOf(v[0], 8);
-        d.switchS1 = bitOf(v[0], 9);
-        d.switch0InvertedDuringScan = bitOf(v[0], 16);
-        d.switch1InvertedDuringScan = bitOf(v[0], 17);
-        d.autoAttenuator = bitOf(v[0], 24);
+        setSwitchBits(d.switches, &SwitchLineRecord::invert, v[0]);
+        unpackFlags(d, kLineSetUpFlags, v[0]);
         if (v[1] >= 0 && v[1] <= 7)
             d.currentAttenuator = v[1];
         return settle(true);

@@ -24,7 +24,16 @@ constexpr int kReflectionRightType = 5;
 constexpr int kTransmissionLeftType = 42;
 constexpr int kTransmissionRightType = 43;
 
-constexpr int32_t bit(int32_t value, int n) { return (value >> n) & 1; }
+// The instrument-mode word, as get and put read it: bits 0-3 the mode, then these flags.
+constexpr int32_t kModeBits = 0xF;
+constexpr int32_t kDualScanFlag = 0x10;
+constexpr int32_t kReverseScanFlag = 0x20;
+constexpr int32_t kRfIvFlag = 0x40;
+constexpr int32_t kReferenceModeFlag = 0x80;
+constexpr int32_t kLogScanFlag = 0x100;
+
+constexpr int32_t flagOf(int32_t setting, int32_t flag) { return setting ? flag : 0; }
+constexpr int32_t hasFlag(int32_t value, int32_t flag) { return (value & flag) ? 1 : 0; }
 
 int32_t getScanPoints(AutomationCall& c) { return c.doc.traceSteps; }
 
@@ -50,28 +59,29 @@ int32_t putScanAverage(AutomationCall& c, int32_t value)
     return 0;
 }
 
-// Bits: 0-3 the mode, 4 dual scan, 5 reverse scan, 6 RF-IV mode in use, 7 reference mode, 8 log scan.
 int32_t getInstrumentMode(AutomationCall& c)
 {
     const CCorvaneDoc& d = c.doc;
-    return (d.instrumentMode & 15) | (d.alwaysDoDualScan ? 16 : 0) | (d.performReverseScan ? 32 : 0) |
-           (d.rfIvModeInUse ? 64 : 0) | (d.useRefMode ? 128 : 0) | (d.logarithmicScan ? 256 : 0);
+    return (d.instrumentMode & kModeBits) | flagOf(d.alwaysDoDualScan, kDualScanFlag) |
+           flagOf(d.performReverseScan, kReverseScanFlag) | flagOf(d.rfIvModeInUse, kRfIvFlag) |
+           flagOf(d.useRefMode, kReferenceModeFlag) | flagOf(d.logarithmicScan, kLogScanFlag);
 }
 
 int32_t putInstrumentMode(AutomationCall& c, int32_t value)
 {
     CCorvaneDoc& d = c.doc;
-    const int32_t mode = value & 15;
+    const int32_t mode = value & kModeBits;
     if (mode < 5 && mode != d.instrumentMode) {
         d.instrumentMode = mode;
         c.ops.SelectModeDisplayMasks(mode);
     }
-    d.alwaysDoDualScan = bit(value, 4);
-    d.performReverseScan = bit(value, 5);
-    d.useRefMode = bit(value, 7);
-    d.rfIvModeInUse = bit(value, 7) ? 0 : bit(value, 6);
-    if (bit(value, 8) != (d.logarithmicScan ? 1 : 0)) {
-        d.logarithmicScan = bit(value, 8);
+    d.alwaysDoDualScan = hasFlag(value, kDualScanFlag);
+    d.performReverseScan = hasFlag(value, kReverseScanFlag);
+    d.useRefMode = hasFlag(value, kReferenceModeFlag);
+    // The reference mode excludes the RF-IV mode.
+    d.rfIvModeInUse = d.useRefMode ? 0 : hasFlag(value, kRfIvFlag);
+    if (hasFlag(value, kLogScanFlag) != (d.logarithmicScan ? 1 : 0)) {
+        d.logarithmicScan = hasFlag(value, kLogScanFlag);
         c.ops.StopScan();
         c.ops.OnClearAllScanData();
         d.logScanChanged = 1;
