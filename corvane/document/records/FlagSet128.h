@@ -24,24 +24,24 @@ struct FlagSet128 {
 
     FlagSet128 ShiftLeft(int n) const
     {
+        if (n <= -128 || n >= 128) // also keeps -INT_MIN out of reach
+            return {};
         if (n < 0)
             return ShiftRight(-n);
         if (n == 0)
             return *this;
-        if (n >= 128)
-            return {};
         if (n >= 64)
             return fromHalves(0, low() << (n - 64));
         return fromHalves(low() << n, (high() << n) | (low() >> (64 - n)));
     }
     FlagSet128 ShiftRight(int n) const
     {
+        if (n <= -128 || n >= 128)
+            return {};
         if (n < 0)
             return ShiftLeft(-n);
         if (n == 0)
             return *this;
-        if (n >= 128)
-            return {};
         if (n >= 64)
             return fromHalves(high() >> (n - 64), 0);
         return fromHalves((low() >> n) | (high() << (64 - n)), high() >> n);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace corvane;
 
 TEST(FlagSet128, ShiftsAcrossWordsAndHalves)
@@ -15,6 +17,7 @@ TEST(FlagSet128, ShiftsAcrossWordsAndHalves)
     } cases[] = {
         {0, 64, 64}, {0, 127, 127}, {0, 128, -1}, {64, -1, 63}, {63, 1, 64},
         {127, -1, 126}, {31, 1, 32}, {5, -3 + 0, 2}, {100, -100, 0}, {1, -2, -1},
+        {3, INT_MIN, -1}, {3, INT_MAX, -1}, {3, -INT_MAX, -1},
     };
     for (const auto& c : cases) {
         FlagSet128 s = FlagSet128::bit(c.from).ShiftLeft(c.shift);
@@ -23,6 +26,7 @@ TEST(FlagSet128, ShiftsAcrossWordsAndHalves)
     }
     FlagSet128 a = FlagSet128::bit(7);
     EXPECT_EQ(a.ShiftLeft(-3), a.ShiftRight(3));
+    EXPECT_EQ(a.ShiftRight(INT_MIN), FlagSet128{});
     FlagSet128 b;
     b.words[2] = 1u << 31;
     EXPECT_TRUE(b.TestBit(95));
