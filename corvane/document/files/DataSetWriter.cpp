@@ -18,6 +18,20 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The option line's R: a whole number as "%.0f", any other value with the fewest digits that read
+// back to the same double, so a one-port Y or Z file converts with the impedance it was made with.
+std::string ReferenceImpedanceText(double z0)
+{
+    if (std::isfinite(z0) && z0 == std::floor(z0) && std::fabs(z0) < 1e15)
+        return cfmt("%.0f", z0);
+    for (int digits = 1; digits < 17; ++digits) {
+        std::string text = cfmt("%.*g", digits, z0);
+        if (cstrtod(text.c_str()) == z0)
+            return text;
+    }
+    return cfmt("%.17g", z0);
+}
+
 // Value of array `a` at point i, 0 when the array does not hold it.
 Complex pointOf(const std::vector<Complex>& a, int i)
 {
@@ -248,7 +262,7 @@ void formatTouchstone(std::string& out, const ScanDataSet& set, const double* co
 
     out += "! Touchstone file format V1.1 from Corvane by Kelsworth\r\n";
     out += "! Data collected on " + CollectionTimeText(settings.saveTime) + "\r\n";
-    out += cfmt("# HZ %c %c%c R %.0f\r\n", letter, "MDR"[format], "ABI"[format], z0);
+    out += cfmt("# HZ %c %c%c R %s\r\n", letter, "MDR"[format], "ABI"[format], ReferenceImpedanceText(z0).c_str());
 
     const char* firstName = format == 0 ? "  mag" : format == 1 ? "magDB" : " real";
     const char* secondName = format == 2 ? " imag" : "  ang";

@@ -2,6 +2,7 @@
 // decimal-comma locale, and the save decisions (layout, Tollan checks, Touchstone warnings).
 #include "FilesTestSupport.h"
 
+#include "corvane/document/files/DataSetReader.h"
 #include "corvane/document/files/DataSetSavePlan.h"
 #include "corvane/document/files/DataSetWriter.h"
 #include "corvane/document/files/TdrExport.h"
@@ -160,6 +161,42 @@ TEST(DataSetWriter, OutOfRangeTouchstoneChoicesWriteWhatTheOptionLineSays)
     s.touchstoneFileParameter = 0;
     s.touchstoneFileFormat = 0;
     EXPECT_EQ(odd, FormatDataSetFile(DataSetLayout::TouchstoneTwoPort, set, nullptr, s));
+}
+
+TEST(DataSetWriter, OptionLineReferenceImpedanceReadsBackExactly)
+{
+    // A fractional reference impedance rounded in the option line shifted a Y or Z file's S11 on reading.
+    struct Case {
+        double z0;
+        const char* optionTail;
+    } cases[] = {{50.0, " R 50\r\n"}, {50.4, " R 50.4\r\n"}, {75.123456789012, " R 75.123456789012\r\n"}};
+    for (const Case& c : cases) {
+        for (int parameter : {1, 2}) {
+            ScanDataSet set;
+            MakeThreePointSet(set, 2);
+            DataSetWriteSettings s;
+            s.touchstoneFileParameter = parameter;
+            s.touchstoneFileFormat = 2;
+            s.systemReferenceZ = c.z0;
+            // The one-port writer takes R and X (quantities 0 and 1) from the display arrays.
+            std::vector<double> r(3), x(3);
+            for (int i = 0; i < 3; ++i) {
+                const Complex z = c.z0 * (1.0 + set.S11[size_t(i)]) / (1.0 - set.S11[size_t(i)]);
+                r[size_t(i)] = z.real();
+                x[size_t(i)] = z.imag();
+            }
+            const double* display[kFileDisplayQuantityCount] = {r.data(), x.data()};
+            const std::string text = FormatDataSetFile(DataSetLayout::TouchstoneOnePort, set, display, s);
+            EXPECT_NE(text.find(c.optionTail), std::string::npos) << c.z0;
+            ParsedDataSet parsed;
+            DataSetReadSettings read;
+            read.systemReferenceZ = c.z0;
+            ASSERT_TRUE(ParseDataSetText(text, "x.s1p", read, parsed).ok);
+            EXPECT_EQ(parsed.referenceR, c.z0);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_LT(std::abs(parsed.S11[size_t(i)] - set.S11[size_t(i)]), 1e-6) << c.z0 << " point " << i;
+        }
+    }
 }
 
 TEST(DataSetWriter, FailedWriteReportsSystemErrorAndKeepsEarlierFile)
