@@ -37,8 +37,9 @@ std::string CCorvaneDoc::AutosaveFolder() const
     return base + "/" + m_context.applicationName;
 }
 
-// Older files are deleted first, so a file is there exactly when its set held data at closing.
-// Failures stay silent: the autosave is a convenience.
+// A file is there when its set held data at closing: a set without data loses its older file, one with
+// data replaces it atomically, so a failed write keeps the file of the previous run. Failures stay
+// silent (logged): the autosave is a convenience.
 void CCorvaneDoc::AutosaveTraceData()
 {
     const std::string folder = AutosaveFolder();
@@ -50,14 +51,16 @@ void CCorvaneDoc::AutosaveTraceData()
         return;
 
     const std::string scanFile = folder + "/$scan$.s2p";
-    std::filesystem::remove(scanFile, ec);
     if (scanDataPresent && correctedScan.validity != 0)
         SaveAutosaveFile(scanFile, correctedScan, -1);
+    else
+        std::filesystem::remove(scanFile, ec);
     for (int i = 1; i <= int(kStoreCount); ++i) {
         const std::string storeFile = folder + cfmt("/$store%d$.s2p", i);
-        std::filesystem::remove(storeFile, ec);
         if (storesHoldingData & (1u << (i - 1)))
             SaveAutosaveFile(storeFile, stores[size_t(i - 1)], i - 1);
+        else
+            std::filesystem::remove(storeFile, ec);
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 
 using namespace corvane;
 namespace fs = std::filesystem;
@@ -241,4 +243,35 @@ TEST_F(DocumentTest, AutosaveDeletesStaleFilesOnlyWhenOn)
     EXPECT_FALSE(fs::exists(folder / "$scan$.s2p"));
     EXPECT_FALSE(fs::exists(folder / "$store1$.s2p"));
     EXPECT_FALSE(fs::exists(folder / "$store4$.s2p"));
+}
+
+// A full disk at closing (a file-size limit makes every write fail) keeps what the last run saved.
+TEST_F(DocumentTest, FailedAutosaveKeepsTheEarlierFiles)
+{
+    {
+        CCorvaneDoc doc(m_context);
+        doc.autoLoadSaveTraceData = 1;
+    }
+    const fs::path folder = m_root / "data" / "CorvaneTest";
+    const fs::path fixture = fs::path(CORVANE_TEST_DATA) / "files" / "s_ma.s2p";
+    fs::copy_file(fixture, folder / "$store1$.s2p");
+    fs::copy_file(fixture, folder / "$scan$.s2p");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    {
+        CCorvaneDoc doc(m_context);
+        ASSERT_EQ(doc.storesHoldingData, 1u);
+        doc.LoadDataSetFile(fixture.string(), -1, true, true);
+        ASSERT_TRUE(doc.scanDataPresent);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 16;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    for (const char* name : {"$store1$.s2p", "$scan$.s2p"}) {
+        ASSERT_TRUE(fs::exists(folder / name)) << name;
+        EXPECT_EQ(fs::file_size(folder / name), fs::file_size(fixture)) << name;
+    }
 }
