@@ -257,7 +257,9 @@ int CorrectPoints(int first, int last, ScanDataSet& dst, ScanDataSet& src, const
         set->stop = cfg.scanStop;
         set->pointCount = cfg.traceSteps + 1;
     }
-    dst.validity = src.validity;
+    // One-port and response correction write no reverse arrays: a reverse pass's flags would mark
+    // the destination's old S22 and S12 valid.
+    dst.validity = s.twoPortCorrection ? src.validity : src.validity & ~(kValidS22 | kValidS12);
     dst.axisFlags = src.axisFlags;
     dst.referenceImpedance = src.referenceImpedance;
     return 0;

@@ -87,6 +87,12 @@ TEST(ErrorCorrection, OnePortRoadCorrectsReflectionAndNormalisesTransmission)
     c.cfg.instrumentMode = 4;
     CorrectPoints(0, kPoints - 1, corrected, raw, c.st, c.cfg);
     EXPECT_EQ(corrected.S21[3], raw.S21[3]);
+
+    // A raw set carrying a reverse pass: this road writes no S22 or S12, so neither is marked valid.
+    raw.validity = kValidS11 | kValidS21 | kValidS22 | kValidS12;
+    c.cfg.instrumentMode = 3;
+    CorrectPoints(0, kPoints - 1, corrected, raw, c.st, c.cfg);
+    EXPECT_EQ(corrected.validity, kValidS11 | kValidS21);
 }
 
 TEST(ErrorCorrection, ForwardOnlyAndLegacySymmetricDevice)
