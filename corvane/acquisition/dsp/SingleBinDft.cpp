@@ -121,6 +121,17 @@ int smallFoldedLength(int N, int k)
 
 } // namespace
 
+bool HarmonicModeServed(int32_t word)
+{
+    if ((word & 1) == 0)
+        return true;
+    const int k = ((word >> 1) & 7) + 1;
+    const int e = (word >> 4) & 7;
+    if (e > 6 || k > 5)
+        return false;
+    return e == 0 ? k == 1 : e == 1 ? k <= 3 : true;
+}
+
 void SingleBinDftTable(int N, double* table)
 {
     for (int i = 0; i < N / 4; ++i)

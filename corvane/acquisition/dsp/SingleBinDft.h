@@ -12,6 +12,11 @@ namespace corvane {
 // Largest table either kernel reads: N / 4 entries for N = 256.
 constexpr int kSingleBinDftTableSize = 64;
 
+// Whether a "Choose CDS/Harmonic mode" word asks for a pairing that both kernels serve: basic mode
+// (bit 0 clear), or harmonic k (bits 1-3, k - 1) of 4 << e samples (bits 4-6) with 4 samples only
+// for the fundamental, 8 up to the 3rd harmonic and 16 to 256 up to the 5th.
+bool HarmonicModeServed(int32_t word);
+
 // t[i] = cos(2 pi i / N), i = 0 .. N/4 - 1; nothing for N < 4.
 void SingleBinDftTable(int N, double* table);
 

@@ -181,6 +181,9 @@ bool ParallelSweep::setUp()
         m_samples = 4 << e;
         m_phaseStep = kPhaseTurn / m_samples;
         m_harmonic = int((hw >> 1) & 7) + 1;
+        // A pairing the kernel cannot resolve would give every point as 0: the run fails instead.
+        if (!HarmonicModeServed(int32_t(hw)))
+            setStatus(kScanDeviceFailure);
     }
     SingleBinDftSmallTable(m_samples, m_harmonic, m_table.data());
 

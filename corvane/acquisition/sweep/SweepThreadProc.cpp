@@ -189,6 +189,9 @@ void UsbSweep::setUp()
         m_samples = 4 << e;
         m_harmonic = int((hw >> 1) & 7) + 1;
         m_phaseStep = millidegrees ? int(kQuarterTurnMillidegrees >> e) : modulus / m_samples;
+        // A pairing the kernel cannot resolve would give every point as 0: the run fails instead.
+        if (!HarmonicModeServed(int32_t(hw)))
+            setStatus(kScanDeviceFailure);
     } else {
         m_samples = 2;
         m_harmonic = 1;

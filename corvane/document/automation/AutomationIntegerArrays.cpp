@@ -4,6 +4,8 @@
 
 #include "corvane/document/automation/AutomationArrayMembers.h"
 
+#include "corvane/acquisition/dsp/SingleBinDft.h"
+
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/DocumentWindowsPort.h"
 #include "corvane/document/EqCctViewPort.h"
@@ -317,7 +319,7 @@ AutomationValue GetIntegerArray(AutomationCall& c, Args& a)
 }
 
 // The sampling word as a client writes it: byte 1 the harmonic (1-5), byte 2 the sample count (4, 8,
-// 16 or 32); the refusal code, 2 winning over 1.
+// 16 or 32), in a pairing the kernels serve; the refusal code, 2 winning over 1.
 int32_t sampleWordFromClient(int32_t w, int32_t& word)
 {
     word = 0;
@@ -334,6 +336,11 @@ int32_t sampleWordFromClient(int32_t w, int32_t& word)
     if (harmonic < 1 || harmonic > 5)
         return 1;
     word = ((harmonic - 1) << 1) | 1 | (exponent << 4);
+    // A harmonic the sample count cannot resolve (the 3rd of 4 samples) would scan every point as 0.
+    if (!HarmonicModeServed(word)) {
+        word = 0;
+        return 1;
+    }
     return 0;
 }
 

@@ -1,6 +1,9 @@
 #include "corvane/ui/hardware/CDialogSelectCdsHarmMode.h"
 
+#include "corvane/acquisition/dsp/SingleBinDft.h"
 #include "corvane/document/UiServices.h"
+#include "corvane/res/StringTable.h"
+#include "platform/base/Cfmt.h"
 #include "corvane/ui/dialogs/DialogMessage.h"
 #include "corvane/ui/hardware/HardwareDialogLayout.h"
 
@@ -17,6 +20,7 @@ namespace corvane {
 namespace {
 constexpr int kTemplate = 190;
 constexpr int kExperimentalWarning = 560;
+constexpr int kMsgPairingNotServed = 1866;
 constexpr int kMinSampleBits = 5;
 constexpr int kMaxSampleBits = 8;
 
@@ -106,7 +110,14 @@ bool CDialogSelectCdsHarmMode::OnOK()
     const int mode = m_modes->checkedId() == 1 ? 1 : 0;
     const int harmonic = mode ? std::max(m_harmonics->checkedId(), 0) : 0;
     const int exponent = mode ? std::max(m_samples->checkedId(), 0) : 0;
-    *m_word = mode | (harmonic << 1) | (exponent << 4);
+    const int32_t word = mode | (harmonic << 1) | (exponent << 4);
+    if (!HarmonicModeServed(word)) {
+        if (m_ui)
+            m_ui->ShowMessageText(cfmt(LoadText(kMsgPairingNotServed), harmonic + 1, 4 << exponent),
+                                  kMbOk | kMbIconWarning);
+        return false;
+    }
+    *m_word = word;
     return true;
 }
 

@@ -79,6 +79,10 @@ TEST_F(AutomationFixture, SamplingWordIsWrittenAsHarmonicAndSampleCount)
     EXPECT_EQ(doc->autoPowerdownDds, 1);
     EXPECT_DOUBLE_EQ(doc->systemReferenceZ, 75.0);
     EXPECT_EQ(result("SetIntegerArray", {6, 0, 1, Ints{0x00200901}}), 1) << "harmonic 9";
+    // The 3rd harmonic of 4 samples and the 4th of 8: no kernel resolves them, every point read 0.
+    EXPECT_EQ(result("SetIntegerArray", {6, 0, 1, Ints{0x00040301}}), 1);
+    EXPECT_EQ(result("SetIntegerArray", {6, 0, 1, Ints{0x00080401}}), 1);
+    EXPECT_EQ(doc->cdsHarmonicMode, 0x23);
     EXPECT_EQ(result("SetIntegerArray", {6, 0, 1, Ints{0}}), 0);
     EXPECT_EQ(doc->cdsHarmonicMode, 0);
 }
@@ -286,7 +290,7 @@ TEST_F(AutomationFixture, CompletionIsPostedOnceAndOnlyWhenArmedWithAWindowAndWP
 {
     // No interface chosen: the scan cannot start, and the client hears so at once.
     doc->interfaceTypeId = 0;
-    EXPECT_EQ(result("SingleScan", {1234, 77, 5, 6}), 0);
+    EXPECT_EQ(result("SingleScan", {1234, 77, 5, 6}), 1);
     EXPECT_EQ(completion.posted, (std::vector<RecordedCompletion>{{77, 1234, 5, 6}}));
     doc->PostAutomationCompletion();
     EXPECT_EQ(completion.posted.size(), 1u) << "disarmed after posting";
