@@ -134,6 +134,14 @@ void CCorvaneDoc::ShowMessage(int stringId)
         logMessage("document", "%s", LoadText(stringId));
 }
 
+void CCorvaneDoc::ShowMessageText(const std::string& text, unsigned style)
+{
+    if (m_context.ui)
+        m_context.ui->ShowMessageText(text, style);
+    else
+        logMessage("document", "%s", text.c_str());
+}
+
 // The harmonic word is merged into the calibration mode word only while a calibration is loaded: -1
 // with its low byte replaced would read as a calibration everywhere the word is checked.
 ConfigContext CCorvaneDoc::MakeConfigContext()
@@ -155,6 +163,7 @@ void CCorvaneDoc::ReadConfigurationFile()
         logMessage("document", "profile %s: %s", profile.Path().c_str(), error.c_str());
     ConfigContext context = MakeConfigContext();
     LoadConfigurationFromProfile(*this, profile, context);
+    ReportRefusedSettings(profile.Path(), context.refusedKeys);
 }
 
 // Other keys of the profile (the frame's bar layout) are kept.

@@ -189,6 +189,13 @@ public:
     NetworkSimulationPort* GetNetworkSimulation() const { return m_simulationWindow; }
 
     const ApplicationContext& Context() const { return m_context; }
+    // Lends other UI services for a while (an automation call); returns those it replaced.
+    UiServices* ReplaceUiServices(UiServices* ui)
+    {
+        UiServices* old = m_context.ui;
+        m_context.ui = ui;
+        return old;
+    }
     // The autosave folder: the user's data folder ($XDG_DATA_HOME, else ~/.local/share) and the
     // application's name; empty when no data folder is known.
     std::string AutosaveFolder() const;
@@ -427,6 +434,7 @@ private:
     void SetUpPointBuffers();
     void LoadPictures();
     void ShowMessage(int stringId);
+    void ShowMessageText(const std::string& text, unsigned style);
     void CloseToolWindows();
     void AutosaveTraceData();
 
@@ -434,6 +442,14 @@ private:
     void ReadConfigurationFile();
     void WriteConfigurationFile();
     void ReportConfigurationError(const std::string& fileName, const std::string& error);
+    // One message naming every key of a load whose value was refused; nothing when none was.
+    void ReportRefusedSettings(const std::string& source, const std::vector<std::string>& keys);
+    // The plug-in library a scan on the custom interface may load: the configured bare name in the
+    // user's plug-in folder once confirmed; the device is made again when that changes. False, with
+    // the reason told, when there is none.
+    bool PreparePluginLibrary();
+    std::string PluginFolder() const;
+    std::string ConfirmedPluginPath() const;
 
     void ResetCalculationSlots();
     void CompileEquations();
@@ -445,7 +461,7 @@ private:
     void ReadStartupCalibrationFile();
     void LoadMsaPathProfiles();
     void LoadAutosavedStore(const std::string& path, int store);
-    void SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store);
+    bool SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store);
     // The file writer's settings as the document holds them now (save time included).
     DataSetWriteSettings CurrentDataSetWriteSettings() const;
     bool CheckStepCount();

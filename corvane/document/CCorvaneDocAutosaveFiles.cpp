@@ -33,8 +33,8 @@ void CCorvaneDoc::LoadAutosavedStore(const std::string& path, int store)
     storesShown |= 1 << store; // a filled store is drawn
 }
 
-// A named save asks nothing: the layout is the two-port Touchstone file.
-void CCorvaneDoc::SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store)
+// A named save asks nothing: the layout is the two-port Touchstone file. False when nothing was written.
+bool CCorvaneDoc::SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store)
 {
     DataSetSaveChoice choice;
     choice.fileName = path;
@@ -42,7 +42,7 @@ void CCorvaneDoc::SaveAutosaveFile(const std::string& path, ScanDataSet& set, in
     const DataSetSavePlan plan =
         PlanDataSetSave(choice, set, instrumentMode, dialogWarningFlags1, extendedFilesaveTypes);
     if (plan.refusalMessageId != 0)
-        return;
+        return false;
     DisplayArrays& arrays = store < 0 ? displayArrays : storeDisplayArrays[size_t(store)];
     auto table = DisplayPointers(arrays);
     if (plan.process && set.pointCount > 0)
@@ -50,8 +50,11 @@ void CCorvaneDoc::SaveAutosaveFile(const std::string& path, ScanDataSet& set, in
                       plan.computeSet);
     const DataSetWriteSettings settings = CurrentDataSetWriteSettings();
     std::string error;
-    if (!corvane::SaveDataSetFile(path, plan.layout, set, table.data(), settings, plan.tollanPart, &error))
+    if (!corvane::SaveDataSetFile(path, plan.layout, set, table.data(), settings, plan.tollanPart, &error)) {
         logMessage("document", "autosave %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace corvane

@@ -86,15 +86,19 @@ bool CCorvaneDoc::AllocateBuffers(int count)
 // display. Colours stay as they are.
 void CCorvaneDoc::CreateTracePens(bool forPrint)
 {
+    // The base widths are bounded as the settings are (0 to 255; a negative one draws a hairline), so
+    // the sums cannot overflow whatever a profile held.
+    const int32_t print = std::clamp(printTracePenWidth, 0, kMaxTracePenWidth);
+    const int32_t display = std::clamp(displayTracePenWidth, 0, kMaxTracePenWidth);
     for (size_t i = 0; i < penColours.size(); ++i) {
         int32_t width;
         if (i == 0)
-            width = forPrint ? printTracePenWidth + 3 : displayTracePenWidth + 1;
+            width = forPrint ? print + 3 : display + 1;
         else if (i == 1)
-            width = forPrint ? printTracePenWidth : 1;
+            width = forPrint ? print : 1;
         else
-            width = forPrint ? printTracePenWidth + 1 : displayTracePenWidth;
-        penColours[i].width = uint32_t(std::max(width, 0)); // a negative profile width: hairline
+            width = forPrint ? print + 1 : display;
+        penColours[i].width = uint32_t(width);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "corvane/document/calibration/ErrorCorrection.h"
 #include "corvane/document/calibration/ErrorTerms.h"
 #include "corvane/document/calibration/ReferenceFile.h"
+#include "corvane/document/config/ConfigKeyTables.h"
 #include "platform/base/Log.h"
 
 #include <algorithm>
@@ -153,12 +154,22 @@ bool CCorvaneDoc::ReadCalibrationFile(const std::string& fileName, bool reportMi
     }
     CalibrationSettings settings = MakeCalibrationSettings();
     calibration.models = modelsFromSettings(*this);
+    const DocumentSettings before = *this;
     CalibrationFileResult result = corvane::ReadCalibrationFile(
         path, reportMissing && noCalDataWarningOnStartup == 0, calibration, settings);
     storeModels(*this, calibration.models);
     TakeCalibrationSettings(settings);
+    // The file's settings keep the limits the configuration's do; the terms then follow the models kept.
+    std::vector<std::string> refused;
+    KeepSettingsInLimits(*this, before, refused);
+    if (!refused.empty()) {
+        ComputeErrorTerms();
+        if (result.ok)
+            MapCalibrationToScan();
+    }
     FitBuffersToCalibration(result);
     ShowMessages(result.messages);
+    ReportRefusedSettings(path, refused);
     return result.ok;
 }
 

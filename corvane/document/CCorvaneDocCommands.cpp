@@ -17,6 +17,8 @@
 #include "corvane/document/MeasurementDialogPort.h"
 #include "corvane/document/UiServices.h"
 #include "corvane/document/config/ConfigurationStore.h"
+#include "corvane/res/StringTable.h"
+#include "platform/base/Cfmt.h"
 #include "platform/base/Log.h"
 
 namespace corvane {
@@ -417,10 +419,18 @@ bool CCorvaneDoc::OnForwardedNotification(int id)
 
 void CCorvaneDoc::ReportConfigurationError(const std::string& fileName, const std::string& error)
 {
-    if (m_context.ui)
-        m_context.ui->ShowMessageText(error, kMbOk | kMbIconError);
-    else
-        logMessage("document", "configuration %s: %s", fileName.c_str(), error.c_str());
+    ShowMessageText(cfmt(LoadText(kMsgConfigurationUnreadable), fileName.c_str(), error.c_str()),
+                    kMbOk | kMbIconError);
+}
+
+void CCorvaneDoc::ReportRefusedSettings(const std::string& source, const std::vector<std::string>& keys)
+{
+    if (keys.empty())
+        return;
+    std::string list;
+    for (const std::string& key : keys)
+        list += (list.empty() ? "\"" : ", \"") + key + "\"";
+    ShowMessageText(cfmt(LoadText(kMsgSettingsRefused), source.c_str(), list.c_str()), kMbOk | kMbIconWarning);
 }
 
 int CCorvaneDoc::ReadConfigurationFile(bool fromFile, const std::string& fileName)
@@ -436,8 +446,11 @@ int CCorvaneDoc::ReadConfigurationFile(bool fromFile, const std::string& fileNam
         return 0;
     ConfigContext context = MakeConfigContext();
     std::string error;
-    if (!LoadConfigurationFromFile(*this, path, context, &error))
+    if (!LoadConfigurationFromFile(*this, path, context, &error)) {
         ReportConfigurationError(path, error);
+        return 1;
+    }
+    ReportRefusedSettings(path, context.refusedKeys);
     return 0;
 }
 
@@ -451,8 +464,10 @@ int CCorvaneDoc::WriteConfigurationFile(bool toFile, const std::string& fileName
         return 0;
     }
     std::string error;
-    if (!SaveConfigurationToFile(*this, path, MakeConfigContext(), &error))
+    if (!SaveConfigurationToFile(*this, path, MakeConfigContext(), &error)) {
         ReportConfigurationError(path, error);
+        return 1;
+    }
     return 0;
 }
 
@@ -460,7 +475,9 @@ int CCorvaneDoc::WriteConfigurationFile(bool toFile, const std::string& fileName
 int CCorvaneDoc::LoadConfigurationFile(const std::string& fileName)
 {
     StopScan();
-    ReadConfigurationFile(true, fileName);
+    // A file that cannot be read changes nothing.
+    if (ReadConfigurationFile(true, fileName) != 0)
+        return 1;
     pointCapacity = kMaxTraceSteps;
     if (traceSteps > kMaxTraceSteps)
         traceSteps = kMaxTraceSteps;
@@ -482,8 +499,7 @@ int CCorvaneDoc::SaveConfigurationFile(const std::string& fileName) { return Wri
 // A named save is the two-port Touchstone file of the corrected scan, written without questions.
 int CCorvaneDoc::SaveTraceDataFile(const std::string& fileName)
 {
-    SaveAutosaveFile(fileName, correctedScan, -1);
-    return 0;
+    return SaveAutosaveFile(fileName, correctedScan, -1) ? 0 : 1;
 }
 
 } // namespace corvane

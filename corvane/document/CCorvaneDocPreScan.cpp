@@ -69,6 +69,8 @@ bool CCorvaneDoc::CheckHardwareReady(bool checkCalibration)
     }
     if (hardwareType == 0) {
         if (interfaceTypeId == kDeviceUsb || interfaceTypeId == kDeviceTcpClient || interfaceTypeId == kDevicePlugin) {
+            if (interfaceTypeId == kDevicePlugin && !PreparePluginLibrary())
+                return false;
             CDevice* device = GetDevice();
             if (interfaceTypeId == kDeviceUsb)
                 hardwarePresent = device && device->UsbPresent();

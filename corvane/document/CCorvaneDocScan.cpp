@@ -3,7 +3,11 @@
 
 #include "corvane/document/CCorvaneDoc.h"
 
+#include "corvane/acquisition/device/PluginApproval.h"
+#include "corvane/document/UiServices.h"
 #include "corvane/document/scan/ScanControl.h"
+#include "corvane/res/StringTable.h"
+#include "platform/base/Cfmt.h"
 
 namespace corvane {
 
@@ -51,6 +55,41 @@ CParallelPort* CCorvaneDoc::GetParallelPort() const { return m_scan->ParallelPor
 void CCorvaneDoc::UpdateSwitchLines() { m_scan->UpdateSwitchLines(); }
 void CCorvaneDoc::SetAttenuator(int setting) { m_scan->SetAttenuator(setting); }
 void CCorvaneDoc::RestoreSwitchLines() { m_scan->RestoreSwitchLines(); }
+
+std::string CCorvaneDoc::PluginFolder() const
+{
+    const std::string data = AutosaveFolder();
+    return data.empty() ? std::string() : data + "/plugins";
+}
+
+// A library named by the settings is never loaded from elsewhere, nor before the user confirmed it.
+std::string CCorvaneDoc::ConfirmedPluginPath() const
+{
+    const std::string folder = PluginFolder();
+    if (!PluginConfirmed(folder, customVnaDllName))
+        return {};
+    return PluginFile(folder, customVnaDllName).value_or(std::string());
+}
+
+bool CCorvaneDoc::PreparePluginLibrary()
+{
+    const std::string folder = PluginFolder();
+    if (!PluginFile(folder, customVnaDllName)) {
+        ShowMessageText(cfmt(LoadText(kMsgPluginNameRefused), customVnaDllName.c_str(), folder.c_str()),
+                        kMbOk | kMbIconWarning);
+        return false;
+    }
+    const std::string path = ConfirmedPluginPath();
+    if (path.empty()) {
+        ShowMessageText(cfmt(LoadText(kMsgPluginNotConfirmed), customVnaDllName.c_str()), kMbOk | kMbIconWarning);
+        return false;
+    }
+    if (path != m_scan->PluginPath()) {
+        DeleteDevice();
+        CreateDevice();
+    }
+    return true;
+}
 
 void CCorvaneDoc::SetScanFlags(uint32_t& validity) const
 {

@@ -102,15 +102,16 @@ int CCorvaneDoc::ShowScanBar()
 }
 
 // Entries outside the analyser's range are reported and still kept; the pre-scan check refuses a plan
-// that cannot be scanned. Without a scan bar the stored plan stands.
+// that cannot be scanned. Without a scan bar the stored plan stands. Returns the message shown, or 0.
 int CCorvaneDoc::ReadScanBar()
 {
     double a = 0.0;
     double b = 0.0;
     const bool read = m_mainFrame && m_mainFrame->ReadScanFrequencies(a, b, &startCentreUnits, &stopSpanUnits,
                                                                       useGhzInFrequencySelection) != 0;
+    int message = 0;
     if (read) {
-        const int message = planMessage(frequencyScanMode, a, b, harmonicNumber * minimumFrequency,
+        message = planMessage(frequencyScanMode, a, b, harmonicNumber * minimumFrequency,
                                         harmonicNumber * maximumFrequency, traceSteps, horizontalDivisions);
         if (message)
             ShowMessage(message);
@@ -127,7 +128,7 @@ int CCorvaneDoc::ReadScanBar()
     }
     ShowScanBar();
     ApplySettings(false, false);
-    return 0;
+    return message;
 }
 
 void CCorvaneDoc::OnFrequencyEntry() { ReadScanBar(); }

@@ -12,7 +12,7 @@ bool validMode(int mode) { return mode >= 0 && mode < int(kInstrumentModeCount);
 } // namespace
 
 void DocumentOperationsImpl::ApplySettings(bool reprocess, bool recorrect) { m_doc.ApplySettings(reprocess, recorrect); }
-void DocumentOperationsImpl::ReadScanBar() { m_doc.ReadScanBar(); }
+int DocumentOperationsImpl::ReadScanBar() { return m_doc.ReadScanBar(); }
 void DocumentOperationsImpl::StopScan() { m_doc.StopScan(); }
 void DocumentOperationsImpl::OnClearAllScanData() { m_doc.OnClearAllScanData(); }
 

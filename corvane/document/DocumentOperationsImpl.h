@@ -14,7 +14,7 @@ public:
     explicit DocumentOperationsImpl(CCorvaneDoc& doc) : m_doc(doc) {}
 
     void ApplySettings(bool reprocess, bool recorrect) override;
-    void ReadScanBar() override;
+    int ReadScanBar() override;
     void StopScan() override;
     void OnClearAllScanData() override;
     void SetModeDisplay(int mode, int leftType, int rightType) override;

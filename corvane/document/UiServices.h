@@ -45,6 +45,13 @@ public:
     virtual int ShowMessage(int stringId, unsigned style) = 0;
     // Message box with a text made at run time (system error texts, formatted messages).
     virtual int ShowMessageText(const std::string& text, unsigned style) = 0;
+    // The same text shown without waiting for anyone (a window that stays until closed); it asks
+    // nothing. Used while an automation client waits for its call.
+    virtual void ShowNotice(const std::string& text, unsigned style)
+    {
+        (void)text;
+        (void)style;
+    }
 
     // Open / save file choosers: the chosen path, or nothing when cancelled.
     virtual std::optional<std::string> ChooseOpenFile(const FileChoice& choice) = 0;

@@ -38,8 +38,11 @@ AutomationValue singleScan(AutomationCall& c, Args& a)
     CCorvaneDoc& d = c.doc;
     armCompletion(d, a);
     d.OnSingleScan();
-    if (!d.singleScanRunning && !d.repetitiveScanRunning)
+    if (!d.singleScanRunning && !d.repetitiveScanRunning) {
+        // Refused (the checks said why): the client learns it from the result as well.
         d.PostAutomationCompletion();
+        return int32_t(1);
+    }
     return int32_t(0);
 }
 
@@ -98,6 +101,19 @@ void storePlan(CCorvaneDoc& d, int mode, double f1, double f2)
 }
 
 // A frequency that is not a number passes every comparison; it is refused like one below the range.
+// The result for an entry the scan bar refused (its message id): the range codes of checkPlan where
+// one fits, 3 for any other refusal.
+int32_t scanBarRefusal(int messageId)
+{
+    switch (messageId) {
+    case 0: return 0;
+    case 359: return 1;
+    case 360: return 2;
+    case 361: return 4;
+    default: return 3;
+    }
+}
+
 AutomationValue scanFreqs(AutomationCall& c, Args& a)
 {
     CCorvaneDoc& d = c.doc;
@@ -113,9 +129,9 @@ AutomationValue scanFreqs(AutomationCall& c, Args& a)
         d.frequencyScanMode = mode;
     }
     d.ShowScanBar();
-    c.ops.ReadScanBar();
+    const int refused = c.ops.ReadScanBar();
     d.MapCalibrationToScan();
-    return int32_t(0);
+    return scanBarRefusal(refused);
 }
 
 AutomationValue showWindow(AutomationCall& c, Args& a)

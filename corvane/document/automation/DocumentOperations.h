@@ -15,7 +15,8 @@ public:
     // Recompute after a settings change: re-correct and/or reprocess, then update every view.
     virtual void ApplySettings(bool reprocess, bool recorrect) = 0;
     // Read the scan bar's entries back, check them, show and apply the plan.
-    virtual void ReadScanBar() = 0;
+    // The message id that refused the entry, 0 when it was taken.
+    virtual int ReadScanBar() = 0;
     virtual void StopScan() = 0;
     virtual void OnClearAllScanData() = 0;
     // Instrument mode `mode`'s display record: left and right display types, masks holding exactly

@@ -1,3 +1,4 @@
+#include "corvane/acquisition/device/DeviceNames.h"
 #include "corvane/document/config/ConfigBlocks.h"
 #include "corvane/document/config/ConfigKeyTables.h"
 #include "corvane/document/config/ConfigurationStore.h"
@@ -109,33 +110,6 @@ void readDoubleRows(DocumentSettings& s, const ConfigValues& values)
     }
 }
 
-// Settings that later index arrays: a stored value outside the range takes the profile default.
-void checkIndexSettings(DocumentSettings& s)
-{
-    struct Range {
-        int32_t DocumentSettings::*field;
-        int32_t low;
-        int32_t high;
-        int32_t otherwise;
-    };
-    static constexpr Range kRanges[] = {
-        {&DocumentSettings::instrumentMode, 0, 4, 0},
-        {&DocumentSettings::frequencyScanMode, 0, 7, 0},
-        {&DocumentSettings::startCentreUnits, 0, 3, 0},
-        {&DocumentSettings::stopSpanUnits, 0, 3, 0},
-        {&DocumentSettings::markerFrequencyUnitsIndex, 0, 2, 0},
-        {&DocumentSettings::adcCurrentMode, 0, 11, 10},
-        {&DocumentSettings::transmissionAdc, 1, 2, 2},
-        {&DocumentSettings::reflectionAdc, 1, 2, 1},
-        {&DocumentSettings::touchstoneFileParameter, 0, 4, 0},
-        {&DocumentSettings::touchstoneFileFormat, 0, 2, 0},
-        {&DocumentSettings::traceSteps, 1, std::numeric_limits<int32_t>::max(), 200},
-    };
-    for (const Range& r : kRanges)
-        if (s.*r.field < r.low || s.*r.field > r.high)
-            s.*r.field = r.otherwise;
-}
-
 std::string readTextOrKeep(const ConfigValues& values, const char* section, const std::string& key,
                            const std::string& current, std::string_view profileDefault)
 {
@@ -240,17 +214,22 @@ void readTdrSets(const ConfigValues& values, ConfigContext& context)
 void ReadConfigurationValues(DocumentSettings& s, const ConfigValues& values, ConfigContext& context)
 {
     const bool fromFile = values.FromFile();
+    const DocumentSettings before = s;
     readIntRows(s, values);
     readDoubleRows(s, values);
-    checkIndexSettings(s);
+    KeepSettingsInLimits(s, before, context.refusedKeys);
 
     s.headerText = readTextOrKeep(values, kSetup, "Header Text", s.headerText, "");
     s.footerText = readTextOrKeep(values, kSetup, "Footer Text", s.footerText, "");
     {
         std::string dll = values.ReadText(kSetup, "Custom VNA DLL name",
-                                          fromFile ? kMissingTextSentinel : std::string_view("CustomVNAinterface.dll"));
-        if (dll != kMissingTextSentinel && dll.size() >= 2)
-            s.customVnaDllName = dll;
+                                          fromFile ? kMissingTextSentinel : std::string_view(kDefaultPluginName));
+        if (dll != kMissingTextSentinel && dll.size() >= 2) {
+            if (IsBarePluginName(dll))
+                s.customVnaDllName = dll;
+            else
+                context.refusedKeys.emplace_back("Custom VNA DLL name");
+        }
     }
 
     if (!LoadTransverters(values.ReadBlock(kSetup, "Transverter Data"), s.transverters) && !fromFile) {
@@ -271,7 +250,13 @@ void ReadConfigurationValues(DocumentSettings& s, const ConfigValues& values, Co
         s.attenuators = DefaultAttenuators();
 
     s.currentCalibFile = readTextOrKeep(values, kSetup, "Current Calib File", s.currentCalibFile, "default.cfg");
-    s.parallelPortName = readTextOrKeep(values, kSetup, "Parallel Port Name", s.parallelPortName, "LPT1");
+    {
+        std::string port = readTextOrKeep(values, kSetup, "Parallel Port Name", s.parallelPortName, "LPT1");
+        if (IsParallelPortName(port))
+            s.parallelPortName = port;
+        else
+            context.refusedKeys.emplace_back("Parallel Port Name");
+    }
 
     checkFrequencyPlan(s);
 

@@ -5,6 +5,10 @@
 #include "platform/base/Cfmt.h"
 #include "platform/base/Log.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace corvane {
 
 namespace {
@@ -114,6 +118,15 @@ void WriteConfigurationValues(DocumentSettings& s, ConfigValues& values, const C
 bool LoadConfigurationFromFile(DocumentSettings& settings, const std::string& path, ConfigContext& context,
                                std::string* error)
 {
+    // A file that is not there is refused, not read as one without values: a mistyped name would
+    // otherwise reset the texts a file always sets.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = std::strerror(errno != 0 && !S_ISDIR(st.st_mode) ? errno : EISDIR);
+        logMessage("config", "cannot read %s", path.c_str());
+        return false;
+    }
     IniFile file;
     if (!file.Load(path, error)) {
         logMessage("config", "cannot read %s", path.c_str());

@@ -20,6 +20,15 @@ extern const char* const kDefaultTCheckEquation;
 
 std::array<TraceLabelRecord, kAnnotationCount> DefaultAnnotations();
 
+// Pixels: the widest trace pen a setting may ask for (the automation array carries a width in a byte).
+inline constexpr int32_t kMaxTracePenWidth = 255;
+// The most chart divisions and decimals a setting may ask for; the charts bound what they draw by them
+// as well, whatever reached the field.
+inline constexpr int32_t kMaxDivisions = 255;
+inline constexpr int32_t kMaxDisplayDecimals = 15;
+inline int32_t BoundedDivisions(int32_t n) { return n < 1 ? 1 : n > kMaxDivisions ? kMaxDivisions : n; }
+inline int32_t BoundedDecimals(int32_t n) { return n < 0 ? 0 : n > kMaxDisplayDecimals ? kMaxDisplayDecimals : n; }
+
 struct DocumentSettings {
     // Integer settings, in the order of the integer key table. Three pairs share one stored key:
     // isolationAverageOn/isolationAverage, dialogScanSound/remoteSystemIpAddress and
@@ -230,7 +239,7 @@ struct DocumentSettings {
     // Texts, section "Setup" unless noted.
     std::string headerText;                                // "Header Text"
     std::string footerText;                                // "Footer Text"
-    std::string customVnaDllName = "CustomVNAinterface.dll"; // "Custom VNA DLL name"
+    std::string customVnaDllName = "CustomVNAinterface.dll"; // "Custom VNA DLL name": a bare file name
     std::string currentCalibFile = "default.cfg";          // "Current Calib File"
     std::string parallelPortName = "LPT1";                 // "Parallel Port Name"
     // Section "Calculation Details".

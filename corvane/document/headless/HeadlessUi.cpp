@@ -37,6 +37,12 @@ int HeadlessUi::ShowMessageText(const std::string& text, unsigned style)
     return nextMessageAnswer();
 }
 
+void HeadlessUi::ShowNotice(const std::string& text, unsigned style)
+{
+    notices.push_back({0, text, style});
+    logMessage("headless", "notice: %s", text.c_str());
+}
+
 std::optional<std::string> HeadlessUi::nextFile(const FileChoice& choice)
 {
     fileRequests.push_back(choice);

@@ -29,11 +29,13 @@ public:
     int markersDialogResult = 0;
 
     std::vector<Shown> shown;
+    std::vector<Shown> notices; // shown without waiting (stringId 0)
     std::vector<FileChoice> fileRequests;
     std::vector<std::string> calls; // prompts, dialogs and beeps by name
 
     int ShowMessage(int stringId, unsigned style) override;
     int ShowMessageText(const std::string& text, unsigned style) override;
+    void ShowNotice(const std::string& text, unsigned style) override;
     std::optional<std::string> ChooseOpenFile(const FileChoice& choice) override;
     std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override;
     bool PromptText(int captionId, std::string& text) override;

@@ -73,7 +73,8 @@ ScanControl::~ScanControl()
 void ScanControl::CreateDevice()
 {
     CCorvaneDoc& d = m_doc;
-    m_device = std::make_unique<CDevice>(d.customVnaDllName, d.deviceInstance, &RemoteDeviceClient::Create);
+    m_pluginPath = d.ConfirmedPluginPath();
+    m_device = std::make_unique<CDevice>(m_pluginPath, d.deviceInstance, &RemoteDeviceClient::Create);
     m_device->SetMode(d.interfaceTypeId, &d.remoteSystemIpAddress, &d.serverPortNumber);
 }
 

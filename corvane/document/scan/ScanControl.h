@@ -47,6 +47,8 @@ public:
     void CreateDevice();
     void DeleteDevice();
     CDevice* Device() const { return m_device.get(); }
+    // The plug-in library the device was made with (empty: none confirmed).
+    const std::string& PluginPath() const { return m_pluginPath; }
     // The parallel-port link with "Parallel Driver", made on first need; false when it cannot be.
     bool CreateParallelPort();
     void ReleaseParallelPort();
@@ -124,6 +126,7 @@ private:
 
     CCorvaneDoc& m_doc;
     std::unique_ptr<CDevice> m_device;
+    std::string m_pluginPath;
     std::unique_ptr<CParallelPort> m_parallelPort;
     std::unique_ptr<ScanRequest> m_request;
     std::unique_ptr<ScanThread> m_thread;

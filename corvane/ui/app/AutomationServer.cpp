@@ -1,6 +1,7 @@
 #include "corvane/ui/app/AutomationServer.h"
 
 #include "corvane/document/CCorvaneDoc.h"
+#include "corvane/document/automation/AutomationUiScope.h"
 #include "corvane/ui/app/ShellRegistration.h"
 #include "platform/base/Log.h"
 
@@ -142,6 +143,8 @@ bool AutomationServer::handleMessage(const QDBusMessage& message, const QDBusCon
 {
     if (message.type() != QDBusMessage::MethodCallMessage)
         return false;
+    // The client waits for the reply: nothing the call does may wait on a person.
+    AutomationUiScope noQuestions(m_doc);
     if (message.interface() == kPropertiesInterface)
         return handleProperties(message, connection);
     if (message.interface().isEmpty() || message.interface() == QString::fromLatin1(kAutomationInterface))

@@ -20,18 +20,23 @@ constexpr int kFileSaveWarningTitle = 1223;
 QString boxTitle() { return QApplication::applicationName(); }
 
 // Windows message-box style bits: buttons in bits 0-3, icon in bits 4-7.
+QMessageBox::Icon boxIcon(unsigned style)
+{
+    switch (style & 0xF0) {
+    case kMbIconError: return QMessageBox::Critical;
+    case kMbIconQuestion: return QMessageBox::Question;
+    case kMbIconWarning: return QMessageBox::Warning;
+    case kMbIconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
 int messageBox(QWidget* parent, const QString& text, unsigned style)
 {
     QMessageBox box(parent);
     box.setWindowTitle(boxTitle());
     box.setText(text);
-    switch (style & 0xF0) {
-    case kMbIconError: box.setIcon(QMessageBox::Critical); break;
-    case kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
-    case kMbIconInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
+    box.setIcon(boxIcon(style));
     switch (style & 0x0F) {
     case kMbOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case kMbYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
@@ -66,6 +71,14 @@ std::string QtFileFilter(const std::string& filter)
 }
 
 int QtUiServices::ShowMessage(int stringId, unsigned style) { return messageBox(m_parent, tableText(stringId), style); }
+
+void QtUiServices::ShowNotice(const std::string& text, unsigned style)
+{
+    auto* box = new QMessageBox(boxIcon(style), boxTitle(), qtext(text), QMessageBox::Ok, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
 
 int QtUiServices::ShowMessageText(const std::string& text, unsigned style)
 {

@@ -23,6 +23,7 @@ public:
 
     int ShowMessage(int stringId, unsigned style) override;
     int ShowMessageText(const std::string& text, unsigned style) override;
+    void ShowNotice(const std::string& text, unsigned style) override;
     std::optional<std::string> ChooseOpenFile(const FileChoice& choice) override;
     std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override;
     bool PromptText(int captionId, std::string& text) override;

@@ -20,7 +20,7 @@ void FillRecords(DocumentSettings& s, TdrSets& tdr)
     s.footerText = "foot";
     s.customVnaDllName = "Other.dll";
     s.currentCalibFile = "/home/u/cal/my.cal";
-    s.parallelPortName = "/dev/parport1";
+    s.parallelPortName = "parport1";
     s.equationLabels = {"A", "B", "C", "D"};
     s.equations = {"scan(s11)", "", "freq*2", "1/0"};
     s.recentEquations[9] = "db(scan(s21))";
@@ -292,11 +292,19 @@ TEST(ConfigFile, MissingKeysLeaveSettingsAlone)
     s.storeFileNames = before.storeFileNames;
     ExpectSameSettings(before, s);
 
-    // Loading a missing file is the same as loading one without values.
+    // A missing file is refused, with the system's text, and changes nothing (it used to read as a
+    // file without values, which resets the texts every file sets).
     DocumentSettings again;
     SetNonDefaultValues(again);
-    ASSERT_TRUE(LoadConfigurationFromFile(again, folder.File("absent.txt"), context));
-    EXPECT_EQ(again.traceSteps, 400);
+    FillRecords(again, tdr);
+    const DocumentSettings kept = again;
+    std::string error;
+    EXPECT_FALSE(LoadConfigurationFromFile(again, folder.File("absent.txt"), context, &error));
+    EXPECT_EQ(error, "No such file or directory");
+    ExpectSameSettings(kept, again);
+    EXPECT_EQ(again.annotations[1].text, "note");
+    EXPECT_EQ(again.storeFileNames[3], "store4.s2p");
+    EXPECT_FALSE(LoadConfigurationFromFile(again, folder.File(""), context, &error)); // a folder
 }
 
 TEST(ConfigFile, SelectedTransverterStoresTheDirectPlan)

@@ -1,12 +1,14 @@
 // Configuration files with values outside what the program writes.
 #include "ConfigTestSupport.h"
 
+#include "corvane/acquisition/device/DeviceNames.h"
 #include "corvane/document/config/ConfigBlocks.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/profile/IniText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace corvane;
@@ -16,7 +18,7 @@ namespace {
 
 std::string HexBlock(const BlockBytes& bytes) { return FormatHexBlock(bytes.data(), bytes.size()); }
 
-DocumentSettings LoadText(const std::string& text, TdrSets& tdr)
+DocumentSettings LoadText(const std::string& text, TdrSets& tdr, std::vector<std::string>* refused = nullptr)
 {
     TempFolder folder;
     const std::string path = folder.File("hostile.txt");
@@ -24,6 +26,8 @@ DocumentSettings LoadText(const std::string& text, TdrSets& tdr)
     DocumentSettings s;
     ConfigContext context = tdr.Context();
     EXPECT_TRUE(LoadConfigurationFromFile(s, path, context));
+    if (refused)
+        *refused = context.refusedKeys;
     return s;
 }
 
@@ -53,7 +57,7 @@ TEST(ConfigHostile, IntegerFormsAndIndexRanges)
                                         "Annotation Data 3=1, 2, 3\n",
                                         tdr);
     EXPECT_EQ(s.traceAverage, 12);
-    EXPECT_EQ(s.verticalDivisions, 0);
+    EXPECT_EQ(s.verticalDivisions, 8);      // "letters" reads as 0: no divisions, refused
     EXPECT_EQ(s.horizontalDivisions, 10);   // empty: unchanged
     EXPECT_EQ(s.markerDecimalPlaces, 3);    // did not fit the buffer: unchanged
     EXPECT_EQ(s.instrumentMode, 0);
@@ -180,4 +184,76 @@ TEST(ConfigHostile, RandomFilesLoadIntoRange)
         EXPECT_LT(s.minimumFrequency, s.maximumFrequency);
         EXPECT_LT(s.maximumFrequency, 1e10);
     }
+}
+
+// Values no part of the program can work with keep the present ones, and the load names each key once.
+TEST(ConfigHostile, ValuesOutsideTheirLimitsAreRefusedAndNamed)
+{
+    struct IntCase {
+        const char* key;
+        const char* value;
+        int32_t DocumentSettings::*field;
+    } ints[] = {
+        {"Trace Average", "0", &DocumentSettings::traceAverage},
+        {"Calibration Average", "-5", &DocumentSettings::calibrationAverage},
+        {"Horizontal Divisions", "0", &DocumentSettings::horizontalDivisions},
+        {"Vertical Divisions", "2147483647", &DocumentSettings::verticalDivisions},
+        {"Server Port Number", "700000", &DocumentSettings::serverPortNumber},
+        {"Interface Type ID", "77", &DocumentSettings::interfaceTypeId},
+        {"Print Trace Pen Width", "2147483647", &DocumentSettings::printTracePenWidth},
+        {"Freq Axis decimals linear", "100000000", &DocumentSettings::freqAxisDecimalsLinear},
+        {"Left Axis Decimal Points", "2147483647", &DocumentSettings::leftAxisDecimalPoints},
+        {"Current Attenuator", "-5", &DocumentSettings::currentAttenuator},
+        // Harmonic 3 of 4 samples: no kernel serves it.
+        {"Choose CDS/Harmonic mode", "5", &DocumentSettings::cdsHarmonicMode},
+    };
+    struct RealCase {
+        const char* key;
+        const char* value;
+        double DocumentSettings::*field;
+    } reals[] = {
+        {"System Reference Z", "0", &DocumentSettings::systemReferenceZ},
+        {"DDS Clock Frequency", "nan", &DocumentSettings::ddsClockFrequency},
+        {"Rld (ohms)", "nan", &DocumentSettings::rldOhms},
+        {"Cop (pF)", "11", &DocumentSettings::copPf}, // above "C Open Max"
+    };
+    std::string text = "[Setup]\n";
+    for (const IntCase& c : ints)
+        text += std::string(c.key) + "=" + c.value + "\n";
+    text += "Isolation Average =0\n"; // the pair's count refused, its switch takes 0
+    for (const RealCase& c : reals)
+        text += std::string(c.key) + "=" + c.value + "\n";
+    text += "Custom VNA DLL name=/tmp/evil.so\nParallel Port Name=/etc/passwd\nTrace Steps=300\n";
+    text += "[Reference Standard Data]\nRld (ohms)=nan\nCop (pF)=11\n";
+    TdrSets tdr;
+    std::vector<std::string> refused;
+    const DocumentSettings s = LoadText(text, tdr, &refused);
+    const DocumentSettings defaults;
+    for (const IntCase& c : ints) {
+        EXPECT_EQ(s.*c.field, defaults.*c.field) << c.key;
+        EXPECT_EQ(std::count(refused.begin(), refused.end(), c.key), 1) << c.key;
+    }
+    for (const RealCase& c : reals)
+        EXPECT_EQ(s.*c.field, defaults.*c.field) << c.key;
+    for (const char* key : {"System Reference Z", "DDS Clock Frequency", "Rld (ohms)", "Cop (pF)",
+                            "Custom VNA DLL name", "Parallel Port Name", "Isolation Average "})
+        EXPECT_EQ(std::count(refused.begin(), refused.end(), key), 1) << key;
+    EXPECT_EQ(s.isolationAverageOn, 0);
+    EXPECT_EQ(s.isolationAverage, 5);
+    EXPECT_EQ(s.customVnaDllName, "CustomVNAinterface.dll");
+    EXPECT_EQ(s.parallelPortName, "LPT1");
+    EXPECT_EQ(s.traceSteps, 300); // good values beside them are taken
+}
+
+TEST(ConfigHostile, DeviceNames)
+{
+    for (const char* name : {"LPT1", "lpt2", "LPT12", "parport0", "parport3"})
+        EXPECT_TRUE(IsParallelPortName(name)) << name;
+    for (const char* name : {"", "LPT", "LPT0", "LPT1a", "/dev/parport0", "parport", "parport-1", "/etc/passwd",
+                             "LPT1234"})
+        EXPECT_FALSE(IsParallelPortName(name)) << name;
+    for (const char* name : {"CustomVNAinterface.dll", "libmine.so", "a"})
+        EXPECT_TRUE(IsBarePluginName(name)) << name;
+    for (const char* name : {"", ".", "..", "/any/path/lib.so", "dir/lib.so", "..\\lib.dll", "lib\n.so"})
+        EXPECT_FALSE(IsBarePluginName(name)) << name;
 }

@@ -5,6 +5,8 @@
 #include "corvane/document/config/ConfigKeyTables.h"
 #include "corvane/document/config/ConfigurationStore.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -70,6 +72,16 @@ inline void SetNonDefaultValues(DocumentSettings& s)
     // The stored plan limits are the direct path's band, which the settings application keeps.
     s.transverters[0].bandLow = s.minimumFrequency;
     s.transverters[0].bandHigh = s.maximumFrequency;
+    // Values outside a row's limits would be refused on reading: those take a value inside them.
+    for (const IntKeyEntry& row : IntKeyReaderTable())
+        if (s.*row.field > row.high || (row.valid && !row.valid(s.*row.field)))
+            s.*row.field = row.high > row.defaultValue ? row.high : row.defaultValue;
+    for (const DoubleKeyEntry& row : DoubleKeyTable()) {
+        const double high = row.highLimit ? std::min(row.high, s.*row.highLimit) : row.high;
+        const double low = row.lowLimit ? std::max(row.low, s.*row.lowLimit) : row.low;
+        if (s.*row.field > high || s.*row.field < low)
+            s.*row.field = std::round((low + (high - low) * 0.375) * 1e6) / 1e6;
+    }
 }
 
 } // namespace corvane::test

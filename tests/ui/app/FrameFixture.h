@@ -23,7 +23,11 @@ public:
     {
         calls.push_back(cfmt("ApplySettings %d %d", reprocess, recorrect));
     }
-    void ReadScanBar() override { calls.push_back("ReadScanBar"); }
+    int ReadScanBar() override
+    {
+        calls.push_back("ReadScanBar");
+        return 0;
+    }
     void StopScan() override { calls.push_back("StopScan"); }
     void OnClearAllScanData() override { calls.push_back("OnClearAllScanData"); }
     void SetModeDisplay(int mode, int left, int right) override
