@@ -16,12 +16,12 @@ constexpr int kMsgBufferAllocationFailed = 356;
 } // namespace
 
 const char* const kPictureFiles[kPictureCount] = {
-    "reflopen.emf", "reflload.emf", "reflshrt.emf", "transopen.emf", "transthru.emf", "dualopen.emf",
-    "dualthru.emf", "dualload.emf", "dualshrt.emf", "4PortXtal.emf", "3PortXtal.emf", "6PortXtal.emf",
-    "SShrtfwd.emf", "SLoadfwd.emf", "SOpenfwd.emf", "SThrufwd.emf", "SShrtrev.emf", "SLoadrev.emf",
-    "SOpenrev.emf", "SThrurev.emf", "reflllc.emf", "dualllc.emf", "SLlcfwd.emf", "SLlcrev.emf",
-    "Ind-h.emf", "Ind-v.emf", "Cap-h.emf", "Cap-v.emf", "Wire-h.emf", "Wire-v.emf", "Res-h.emf",
-    "Res-v.emf",
+    "reflopen.svg", "reflload.svg", "reflshrt.svg", "transopen.svg", "transthru.svg", "dualopen.svg",
+    "dualthru.svg", "dualload.svg", "dualshrt.svg", "4PortXtal.svg", "3PortXtal.svg", "6PortXtal.svg",
+    "SShrtfwd.svg", "SLoadfwd.svg", "SOpenfwd.svg", "SThrufwd.svg", "SShrtrev.svg", "SLoadrev.svg",
+    "SOpenrev.svg", "SThrurev.svg", "reflllc.svg", "dualllc.svg", "SLlcfwd.svg", "SLlcrev.svg",
+    "Ind-h.svg", "Ind-v.svg", "Cap-h.svg", "Cap-v.svg", "Wire-h.svg", "Wire-v.svg", "Res-h.svg",
+    "Res-v.svg",
 };
 
 // Construction order matters: the configuration read overrides the construction values, the device

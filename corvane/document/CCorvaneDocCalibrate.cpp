@@ -10,6 +10,7 @@
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/UiServices.h"
 #include "corvane/document/UnguidedCalibration.h"
+#include "corvane/document/calibration/CalibrationMessages.h"
 #include "platform/base/Log.h"
 
 #include <algorithm>
@@ -44,38 +45,38 @@ struct CalibrationStep {
 };
 
 const CalibrationStep kSteps[] = {
-    {235, 237, "transopen.emf", 0, 1, kStandardOpen, 1, 0, 1},     // 0
-    {238, 237, "transthru.emf", 0, 1, kStandardThrough, 1, 0, 0},  // 1
-    {241, 239, "reflopen.emf", 0, 0, kStandardOpen, 0, 2, 0},      // 2
-    {240, 239, "reflshrt.emf", 0, 0, kStandardShort, 0, 2, 0},     // 3
-    {242, 239, "reflload.emf", 0, 0, kStandardLoad, 0, 2, 0},      // 4
-    {241, 682, "dualopen.emf", 0, 0, kStandardOpen, 0, 2, 0},      // 5
-    {240, 682, "dualshrt.emf", 0, 0, kStandardShort, 0, 2, 0},     // 6
-    {242, 682, "dualload.emf", 0, 0, kStandardLoad, 0, 2, 0},      // 7
-    {238, 682, "dualthru.emf", 0, 1, kStandardThrough, 1, 0, 0},   // 8
-    {-1, 237, "transopen.emf", 0, -1, kStandardOpen, 1, 0, 1},     // 9
-    {794, 628, "dualopen.emf", 0, 3, kStandardOpen, 1, 2, 1},      // 10
-    {795, 628, "SOpenrev.emf", 1, 3, kStandardOpen, 4, 8, 1},      // 11
-    {-1, 237, "transopen.emf", 1, -1, kStandardOpen, 4, 0, 1},     // 12
-    {240, 628, "dualshrt.emf", 0, 0, kStandardShort, 0, 2, 0},     // 13
-    {242, 628, "dualload.emf", 0, 0, kStandardLoad, 0, 2, 0},      // 14
-    {626, 628, "SLoadrev.emf", 1, 0, kStandardLoad, 0, 8, 0},      // 15
-    {625, 628, "SShrtrev.emf", 1, 0, kStandardShort, 0, 8, 0},     // 16
-    {238, 628, "dualthru.emf", 0, 3, kStandardThrough, 1, 2, 0},   // 17
-    {627, 628, "SThrurev.emf", 1, 3, kStandardThrough, 4, 8, 0},   // 18
-    {-1, 628, "SThrurev.emf", 1, 3, kStandardThrough, 4, 8, 0},    // 19
-    {241, 628, "dualopen.emf", 0, 3, kStandardOpen, 1, 2, 0},      // 20
-    {241, 628, "SOpenfwd.emf", 0, 3, kStandardOpen, 1, 2, 0},      // 21
-    {238, 628, "SThrufwd.emf", 0, 3, kStandardThrough, 1, 2, 0},   // 22
-    {242, 628, "SLoadfwd.emf", 0, 0, kStandardLoad, 0, 2, 0},      // 23
-    {240, 628, "SShrtfwd.emf", 0, 0, kStandardShort, 0, 2, 0},     // 24
-    {794, 628, "SOpenfwd.emf", 0, 3, kStandardOpen, 1, 2, 1},      // 25
-    {241, 682, "dualopen.emf", 0, 2, kStandardOpen, 1, 2, 1},      // 26
-    {622, 628, "SOpenrev.emf", 1, 3, kStandardOpen, 0, 8, 0},      // 27
-    {289, 239, "reflllc.emf", 0, 0, kStandardLlc, 0, 2, 0},        // 28
-    {289, 682, "dualllc.emf", 0, 0, kStandardLlc, 0, 2, 0},        // 29
-    {289, 628, "SLlcfwd.emf", 0, 0, kStandardLlc, 0, 2, 0},        // 30
-    {291, 628, "SLlcrev.emf", 1, 0, kStandardLlc, 0, 8, 0},        // 31
+    {235, 237, "transopen.svg", 0, 1, kStandardOpen, 1, 0, 1},     // 0
+    {238, 237, "transthru.svg", 0, 1, kStandardThrough, 1, 0, 0},  // 1
+    {241, 239, "reflopen.svg", 0, 0, kStandardOpen, 0, 2, 0},      // 2
+    {240, 239, "reflshrt.svg", 0, 0, kStandardShort, 0, 2, 0},     // 3
+    {242, 239, "reflload.svg", 0, 0, kStandardLoad, 0, 2, 0},      // 4
+    {241, 682, "dualopen.svg", 0, 0, kStandardOpen, 0, 2, 0},      // 5
+    {240, 682, "dualshrt.svg", 0, 0, kStandardShort, 0, 2, 0},     // 6
+    {242, 682, "dualload.svg", 0, 0, kStandardLoad, 0, 2, 0},      // 7
+    {238, 682, "dualthru.svg", 0, 1, kStandardThrough, 1, 0, 0},   // 8
+    {-1, 237, "transopen.svg", 0, -1, kStandardOpen, 1, 0, 1},     // 9
+    {794, 628, "dualopen.svg", 0, 3, kStandardOpen, 1, 2, 1},      // 10
+    {795, 628, "SOpenrev.svg", 1, 3, kStandardOpen, 4, 8, 1},      // 11
+    {-1, 237, "transopen.svg", 1, -1, kStandardOpen, 4, 0, 1},     // 12
+    {240, 628, "dualshrt.svg", 0, 0, kStandardShort, 0, 2, 0},     // 13
+    {242, 628, "dualload.svg", 0, 0, kStandardLoad, 0, 2, 0},      // 14
+    {626, 628, "SLoadrev.svg", 1, 0, kStandardLoad, 0, 8, 0},      // 15
+    {625, 628, "SShrtrev.svg", 1, 0, kStandardShort, 0, 8, 0},     // 16
+    {238, 628, "dualthru.svg", 0, 3, kStandardThrough, 1, 2, 0},   // 17
+    {627, 628, "SThrurev.svg", 1, 3, kStandardThrough, 4, 8, 0},   // 18
+    {-1, 628, "SThrurev.svg", 1, 3, kStandardThrough, 4, 8, 0},    // 19
+    {241, 628, "dualopen.svg", 0, 3, kStandardOpen, 1, 2, 0},      // 20
+    {241, 628, "SOpenfwd.svg", 0, 3, kStandardOpen, 1, 2, 0},      // 21
+    {238, 628, "SThrufwd.svg", 0, 3, kStandardThrough, 1, 2, 0},   // 22
+    {242, 628, "SLoadfwd.svg", 0, 0, kStandardLoad, 0, 2, 0},      // 23
+    {240, 628, "SShrtfwd.svg", 0, 0, kStandardShort, 0, 2, 0},     // 24
+    {794, 628, "SOpenfwd.svg", 0, 3, kStandardOpen, 1, 2, 1},      // 25
+    {241, 682, "dualopen.svg", 0, 2, kStandardOpen, 1, 2, 1},      // 26
+    {622, 628, "SOpenrev.svg", 1, 3, kStandardOpen, 0, 8, 0},      // 27
+    {289, 239, "reflllc.svg", 0, 0, kStandardLlc, 0, 2, 0},        // 28
+    {289, 682, "dualllc.svg", 0, 0, kStandardLlc, 0, 2, 0},        // 29
+    {289, 628, "SLlcfwd.svg", 0, 0, kStandardLlc, 0, 2, 0},        // 30
+    {291, 628, "SLlcrev.svg", 1, 0, kStandardLlc, 0, 8, 0},        // 31
 };
 
 struct StepSequence {
@@ -336,6 +337,15 @@ void CCorvaneDoc::OnCalibrate()
         calibrationInProgress = 0;
         repetitiveScanRunning = 0;
         singleScanRunning = 0;
+    }
+    // The S-parameter steps measure reverse standards into S22 and S12, which only a calibration file
+    // with reverse data has made so far.
+    if (instrumentMode == 3 && !twoPortBuffers) {
+        twoPortBuffers = 1;
+        if (!AllocateBuffers(pointCapacity + 1)) {
+            ShowMessage(kMsgNoMemory);
+            return;
+        }
     }
     if (CheckHardwareReady(false))
         calibrationInProgress = 1;

@@ -176,15 +176,15 @@ TEST_F(DocumentTest, TracePenWidthsForPrintAndScreen)
 TEST_F(DocumentTest, PicturesOpenByNameOrFromTheProgramFolder)
 {
     fs::create_directories(m_root / "program");
-    ASSERT_TRUE(writeFileAtomically((m_root / "program" / "dualthru.emf").string(), "x"));
+    ASSERT_TRUE(writeFileAtomically((m_root / "program" / "dualthru.svg").string(), "x"));
     CCorvaneDoc doc(m_context);
-    EXPECT_EQ(doc.pictures[6], (m_root / "program" / "dualthru.emf").string());
+    EXPECT_EQ(doc.pictures[6], (m_root / "program" / "dualthru.svg").string());
     EXPECT_TRUE(doc.pictures[5].empty());
 
-    const std::string local = (m_root / "Res-v.emf").string();
+    const std::string local = (m_root / "Res-v.svg").string();
     ASSERT_TRUE(writeFileAtomically(local, "x"));
     EXPECT_EQ(LoadMetafile(local, m_context.programFolder), local);
-    EXPECT_EQ(LoadMetafile("missing.emf", m_context.programFolder), "");
+    EXPECT_EQ(LoadMetafile("missing.svg", m_context.programFolder), "");
 }
 
 TEST_F(DocumentTest, AutosaveFolderFollowsXdgDataHome)

@@ -5,6 +5,7 @@
 #include "corvane/document/ScanBarFormat.h"
 #include "corvane/ui/base/ActionSet.h"
 #include "corvane/ui/base/ControlIds.h"
+#include "corvane/ui/base/ControlText.h"
 #include "platform/base/Cfmt.h"
 
 #include <QAbstractButton>
@@ -27,31 +28,6 @@ constexpr int kAnalyserBarId = 236;
 constexpr int kPathList = 1416;
 // The edits hold at most this many characters of a formatted value.
 constexpr size_t kMaxValueText = 127;
-
-QString widgetText(const QWidget* w)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (auto* l = qobject_cast<const QLabel*>(w))
-        return l->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w))
-        return c->currentText();
-    if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text();
-    return {};
-}
-
-void setWidgetText(QWidget* w, const QString& text)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(text);
-    else if (auto* c = qobject_cast<QComboBox*>(w))
-        c->setCurrentIndex(c->findText(text));
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(text);
-}
 
 void select(QComboBox* list, int index)
 {
@@ -85,39 +61,20 @@ void CMainFrame::SetToolbarButtonChecked(int commandId, bool checked)
     }
 }
 
-void CMainFrame::SetProgressRange(int low, int high)
-{
-    if (low <= high)
-        m_progress->setRange(low, high);
-}
+void CMainFrame::SetProgressRange(int low, int high) { SetProgressBarRange(m_progress, low, high); }
 
-// QProgressBar ignores a value outside its range, so the position is clamped first.
-void CMainFrame::SetProgressPosition(int position)
-{
-    m_progress->setValue(std::clamp(position, m_progress->minimum(), m_progress->maximum()));
-}
+void CMainFrame::SetProgressPosition(int position) { SetProgressBarPosition(m_progress, position); }
 
-void CMainFrame::SetProgressColour(uint32_t colour)
-{
-    if (colour == kProgressDefaultColour) {
-        m_progress->setStyleSheet(QString());
-        return;
-    }
-    // Windows colour value: red in the low byte.
-    m_progress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: rgb(%1, %2, %3); }")
-                                  .arg(colour & 0xFF)
-                                  .arg((colour >> 8) & 0xFF)
-                                  .arg((colour >> 16) & 0xFF));
-}
+void CMainFrame::SetProgressColour(uint32_t colour) { SetProgressBarColour(m_progress, colour, kProgressDefaultColour); }
 
 bool CMainFrame::HasBarControl(int controlId) const { return barControl(controlId) != nullptr; }
 
-std::string CMainFrame::GetBarControlText(int controlId) const { return utf8(widgetText(barControl(controlId))); }
+std::string CMainFrame::GetBarControlText(int controlId) const { return utf8(ControlText(barControl(controlId))); }
 
 void CMainFrame::SetBarControlText(int controlId, const std::string& text)
 {
     if (QWidget* w = barControl(controlId))
-        setWidgetText(w, qtext(text));
+        SetControlText(w, qtext(text));
 }
 
 int CMainFrame::GetBarComboSelection(int controlId) const

@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -22,7 +24,27 @@ constexpr int kFrequency = 1172;
 constexpr int kKeepSuffix = 791;
 constexpr int kFrequencyText = 792;
 
+// The connection pictures are drawn at 320 x 200 pixels.
+constexpr QSize kPictureSize(320, 200);
+
 QString text(int id) { return QString::fromUtf8(LoadText(id)); }
+
+// A step's picture: an SVG drawn at the picture size, any other image as it is; none when the
+// file is missing or unreadable.
+QPixmap stepPicture(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    const QString file = QString::fromStdString(path);
+    QSvgRenderer svg(file);
+    if (!svg.isValid())
+        return QPixmap(file);
+    QPixmap pixmap(kPictureSize);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    svg.render(&painter);
+    return pixmap;
+}
 } // namespace
 
 CDialogCalPrompt::CDialogCalPrompt(QWidget* parent, const CalibrationPromptState& state)
@@ -72,7 +94,7 @@ void CDialogCalPrompt::PrepareForStep()
         instruction += text(kKeepSuffix);
     itemAs<QLabel>(kInstruction)->setText(instruction);
     setWindowTitle(text(m_state.title));
-    itemAs<QLabel>(kPicture)->setPixmap(m_state.picture.empty() ? QPixmap() : QPixmap(QString::fromStdString(m_state.picture)));
+    itemAs<QLabel>(kPicture)->setPixmap(stepPicture(m_state.picture));
     const bool red = m_state.direction && *m_state.direction == 1;
     const bool dual = m_state.dualReadings != 0;
     for (int k = 0; k < 4; ++k) {

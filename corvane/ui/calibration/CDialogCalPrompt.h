@@ -4,12 +4,13 @@
 // step of a run: it reads the procedure's state each time it is shown. Modal, UI thread.
 
 #include "corvane/document/CalibrationDialogPort.h"
+#include "corvane/ui/base/ControlText.h"
 #include "corvane/ui/base/IdDialog.h"
 #include "corvane/ui/calibration/ReadingPanel.h"
 
 namespace corvane {
 
-class CDialogCalPrompt : public IdDialog, public CalibrationPromptDialog {
+class CDialogCalPrompt : public IdDialog, public DialogMeasurementControls<CalibrationPromptDialog> {
     Q_OBJECT
 public:
     CDialogCalPrompt(QWidget* parent, const CalibrationPromptState& state);
@@ -23,6 +24,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    QWidget* controlRoot() override { return this; }
 
 private:
     void UpdateLabels();

@@ -4,11 +4,12 @@
 // Modal, UI thread.
 
 #include "corvane/document/CalibrationDialogPort.h"
+#include "corvane/ui/base/ControlText.h"
 #include "corvane/ui/base/IdDialog.h"
 
 namespace corvane {
 
-class CDialogCalibrateProgress : public IdDialog, public CalibrationProgressDialog {
+class CDialogCalibrateProgress : public IdDialog, public DialogMeasurementControls<CalibrationProgressDialog> {
     Q_OBJECT
 public:
     CDialogCalibrateProgress(QWidget* parent, std::atomic<uint8_t>* hold);
@@ -18,6 +19,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    QWidget* controlRoot() override { return this; }
 
 private:
     std::atomic<uint8_t>* m_hold;

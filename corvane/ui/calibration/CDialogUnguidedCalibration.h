@@ -5,12 +5,13 @@
 
 #include "corvane/document/MeasurementDialogPort.h"
 #include "corvane/document/UnguidedCalibration.h"
+#include "corvane/ui/base/ControlText.h"
 #include "corvane/ui/base/IdDialog.h"
 #include "corvane/ui/calibration/ReadingPanel.h"
 
 namespace corvane {
 
-class CDialogUnguidedCalibration : public IdDialog, public MeasurementDialogPort {
+class CDialogUnguidedCalibration : public IdDialog, public DialogMeasurementControls<MeasurementDialogPort> {
     Q_OBJECT
 public:
     CDialogUnguidedCalibration(QWidget* parent, UnguidedCalibration& model);
@@ -22,9 +23,12 @@ public:
     void done(int result) override;
     // Copies the model's state into the controls.
     void Refresh();
+    bool MagnitudePhase() const override { return m_model.MagnitudePhase(); }
+    bool PeakToPeak() const override { return m_model.PeakToPeak(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    QWidget* controlRoot() override { return this; }
 
 private:
     UnguidedCalibration& m_model;

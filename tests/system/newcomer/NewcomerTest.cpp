@@ -6,6 +6,8 @@
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/ui/app/CCorvaneApp.h"
 #include "corvane/ui/app/CMainFrame.h"
+#include "corvane/ui/calibration/CDialogCalPrompt.h"
+#include "corvane/ui/calibration/CDialogCalibrateProgress.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/tree/CLeftView.h"
 #include "tests/ui/QtTestSupport.h"
@@ -24,6 +26,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kSingleScan = 1007;
+constexpr int kCalibrate = 1008;
 constexpr int kInterfaceUsb = 1;
 constexpr int kSteps = 20;
 constexpr int kDualDetector = 2;
@@ -43,6 +46,14 @@ protected:
         m_closer.setInterval(20);
         QObject::connect(&m_closer, &QTimer::timeout, [this] {
             if (QWidget* w = QApplication::activeModalWidget()) {
+                // A guided calibration's prompts are started; its progress dialogs end with their scans.
+                if (auto* prompt = dynamic_cast<CDialogCalPrompt*>(w)) {
+                    ++prompts;
+                    prompt->accept();
+                    return;
+                }
+                if (dynamic_cast<CDialogCalibrateProgress*>(w))
+                    return;
                 auto* box = qobject_cast<QMessageBox*>(w);
                 messages.push_back(box ? box->text().toStdString() : w->objectName().toStdString());
                 w->close();
@@ -78,6 +89,7 @@ protected:
     test::TempXdg xdg;
     QTimer m_closer;
     std::vector<std::string> messages;
+    int prompts = 0;
     std::unique_ptr<CCorvaneApp> app;
     CMainFrame* frame = nullptr;
     CCorvaneDoc* doc = nullptr;
@@ -179,4 +191,20 @@ TEST_F(Newcomer, DroppedTouchstoneFileLandsInTheFirstStore)
     EXPECT_EQ(doc->storeFileNames[0], path.toStdString());
     EXPECT_FALSE(doc->correctedScan.HasData()) << "a drop never replaces the scan";
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A fresh profile calibrates in S-parameter mode on the board: the reverse steps measure into standards
+// that no calibration file has sized yet.
+TEST_F(Newcomer, GuidedSParameterCalibrationMeasuresEveryStep)
+{
+    doc->instrumentMode = 3;
+    doc->traceSteps = kSteps;
+    doc->cdsHarmonicMode = 1; // the 5-term calibration takes the isolation from a CDS mode
+    app->operations().ApplySettings(true, true);
+    ASSERT_TRUE(app->router().routeCommand(kCalibrate));
+    EXPECT_GE(prompts, 4);
+    for (const std::string& m : messages)
+        EXPECT_EQ(m.find("Sorry"), std::string::npos) << m;
+    EXPECT_EQ(doc->calibration.calibrationValid, 1);
+    EXPECT_EQ(doc->calibration.openStandard.S22.size(), doc->calibration.openStandard.S11.size());
 }

@@ -10,6 +10,11 @@
 #include "sim/board/SimBus.h"
 #include "tests/ui/QtTestSupport.h"
 
+#include "corvane/ui/calibration/CDialogCalPrompt.h"
+#include "corvane/ui/calibration/CDialogCalibrateProgress.h"
+
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -17,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <set>
 #include <numbers>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,6 +38,9 @@ namespace {
 constexpr int kSingleScan = 1007;
 constexpr int kCalibrate = 1008;
 constexpr int kInterfaceUsb = 1;
+// Controls of the calibration prompt and progress dialogs.
+constexpr int kPicture = 1025;
+constexpr int kFirstReading = 1055;
 
 // A series RLC between the two 50 ohm ports, resonating at 1 / (2 pi sqrt(L C)) = 30.0 MHz, the
 // centre of the default plan; its loaded Q, w L / (R + 2 Z0) = 17, spreads the dip over the 2 MHz span.
@@ -92,6 +101,8 @@ protected:
         m_closer.setInterval(20);
         QObject::connect(&m_closer, &QTimer::timeout, [this] {
             if (QWidget* w = QApplication::activeModalWidget()) {
+                if (onModal && onModal(w))
+                    return;
                 auto* box = qobject_cast<QMessageBox*>(w);
                 shown.push_back(box ? box->text().toStdString() : w->metaObject()->className());
                 w->close();
@@ -102,7 +113,7 @@ protected:
         options.showSplash = false;
         options.exportAutomation = false;
         app = std::make_unique<CCorvaneApp>(std::move(options));
-        ASSERT_TRUE(app->InitInstance({file}, xdg.root + "/corvane"));
+        ASSERT_TRUE(app->InitInstance({file}, CORVANE_PROGRAM));
         doc = app->document();
         doc->interfaceTypeId = kInterfaceUsb;
         app->operations().ApplySettings(true, true);
@@ -128,6 +139,8 @@ protected:
     test::TempXdg xdg;
     QTimer m_closer;
     std::vector<std::string> shown;
+    // Sees each modal window first; true when it has dealt with it (it stays open).
+    std::function<bool(QWidget*)> onModal;
     std::unique_ptr<CCorvaneApp> app;
     CCorvaneDoc* doc = nullptr;
 };
@@ -194,4 +207,46 @@ TEST_F(SimCal, CalibrateCommandShowsThePromptAndItsCancelKeepsTheFilesCalibratio
     EXPECT_EQ(doc->calibration.calibrationValid, 1);
     EXPECT_EQ(doc->calibration.termSets[0].S11[7], directivity);
     EXPECT_FALSE(doc->calibrationInProgress);
+}
+
+// The same test set with seeded noise, so that successive live readings differ.
+class SimCalNoisy : public SimCal {
+protected:
+    std::string Description() const override { return kDevice + ",noise=1e-4"; }
+};
+
+// The first prompt stays open until its reading has changed twice, then starts its step; the second
+// prompt is cancelled the same way.
+TEST_F(SimCalNoisy, GuidedPromptsShowChangingLiveReadingsAndTheirPictures)
+{
+    std::set<std::string> readings;
+    bool picture = false;
+    int prompts = 0;
+    bool fresh = true; // a step's prompt not seen yet
+    onModal = [&](QWidget* w) {
+        if (auto* prompt = dynamic_cast<CDialogCalPrompt*>(w)) {
+            if (fresh) {
+                fresh = false;
+                ++prompts;
+                const QLabel* label = prompt->itemAs<QLabel>(kPicture);
+                picture = label && !label->pixmap().isNull();
+            }
+            const std::string value = prompt->itemAs<QLineEdit>(kFirstReading)->text().toStdString();
+            if (!value.empty() && value != " ")
+                readings.insert(value);
+            if (readings.size() >= 3) {
+                readings.clear();
+                fresh = true;
+                if (prompts == 1)
+                    prompt->accept();
+                else
+                    prompt->reject();
+            }
+            return true;
+        }
+        return dynamic_cast<CDialogCalibrateProgress*>(w) != nullptr; // it ends with the step's scan
+    };
+    ASSERT_TRUE(app->router().routeCommand(kCalibrate));
+    EXPECT_EQ(prompts, 2) << "the second step's prompt followed the first step's scan";
+    EXPECT_TRUE(picture) << "the step's connection picture";
 }

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -101,4 +103,30 @@ TEST_F(CalibrationDialogs, UnguidedButtonsMeasureTheirStandardAndShowIt)
     EXPECT_EQ(dialog.result(), 2);
     EXPECT_FALSE(model.ReadingRunning());
     EXPECT_EQ(doc->unguidedCalibrationDialog, nullptr);
+}
+
+// The document drives the dialogs' controls by id: the progress dialog's caption and bar, the prompt's
+// reading texts and bars (clamped to their range).
+TEST_F(CalibrationDialogs, DocumentUpdatesReachTheControls)
+{
+    std::atomic<uint8_t> hold{1};
+    CDialogCalibrateProgress progress(nullptr, &hold);
+    MeasurementDialogPort& port = progress;
+    port.SetControlText(1013, "Calibrating.\nPlease wait");
+    port.SetProgressRange(1012, 0, 200);
+    port.SetProgressPosition(1012, 50);
+    port.SetProgressColour(1012, 0x0000FF);
+    EXPECT_EQ(progress.itemAs<QLabel>(1013)->text(), QStringLiteral("Calibrating.\nPlease wait"));
+    EXPECT_EQ(progress.itemAs<QProgressBar>(1012)->maximum(), 200);
+    EXPECT_EQ(progress.itemAs<QProgressBar>(1012)->value(), 50);
+    EXPECT_TRUE(progress.itemAs<QProgressBar>(1012)->styleSheet().contains(QStringLiteral("rgb(255, 0, 0)")));
+
+    CalibrationPromptState state;
+    CDialogCalPrompt prompt(nullptr, state);
+    MeasurementDialogPort& readings = prompt;
+    readings.SetControlText(1055, "0.123456V");
+    readings.SetProgressPosition(1026, 400);
+    readings.SetProgressPosition(9999, 1); // no such control: nothing happens
+    EXPECT_EQ(prompt.itemAs<QLineEdit>(1055)->text(), QStringLiteral("0.123456V"));
+    EXPECT_EQ(prompt.itemAs<QProgressBar>(1026)->value(), 256);
 }
