@@ -67,6 +67,7 @@ bool DeviceUnderTest::parse(std::string_view text, DeviceUnderTest* device, std:
         {"delay", Kind::Delay, 1, "delay:<seconds>"},
         {"attenuator", Kind::Attenuator, 1, "attenuator:<dB>"},
         {"crystal", Kind::Crystal, 4, "crystal:<Rm>:<Lm>:<Cm>:<C0>"},
+        {"crystal-1port", Kind::CrystalOnePort, 4, "crystal-1port:<Rm>:<Lm>:<Cm>:<C0>"},
     };
     for (const Form& form : kForms) {
         if (parts[0] != form.name)
@@ -80,7 +81,7 @@ bool DeviceUnderTest::parse(std::string_view text, DeviceUnderTest* device, std:
         for (size_t i = 0; i < form.values; ++i) {
             const auto value = parseDouble(parts[i + 1]);
             if (!value || !std::isfinite(*value) || *value < 0
-                || (form.kind == Kind::Crystal && i < 3 && *value <= 0)) {
+                || ((form.kind == Kind::Crystal || form.kind == Kind::CrystalOnePort) && i < 3 && *value <= 0)) {
                 if (error)
                     *error = cfmt("device \"%.*s\": bad value \"%.*s\" (expected %s)", int(text.size()),
                                   text.data(), int(parts[i + 1].size()), parts[i + 1].data(), form.usage);
@@ -130,13 +131,18 @@ SParameters DeviceUnderTest::at(double f) const
         const Complex t(std::pow(10.0, -m_a / 20.0), 0);
         return {zero, t, t, zero};
     }
-    case Kind::Crystal: {
+    case Kind::Crystal:
+    case Kind::CrystalOnePort: {
         if (w == 0)
             return seriesOpen();
         // motional arm Rm + j w Lm + 1 / (j w Cm) in parallel with C0
         const Complex zm(m_a, w * m_b - 1.0 / (w * m_c));
         const Complex y = cdiv(one, zm) + Complex(0, w * m_d);
-        return series(cdiv(one, y));
+        if (m_kind == Kind::Crystal)
+            return series(cdiv(one, y));
+        // From port 1 to ground: s11 = (Z - Z0) / (Z + Z0) = (1 - Y Z0) / (1 + Y Z0); port 2 open.
+        const Complex yz = y * kZ0;
+        return {cdiv(one - yz, one + yz), zero, zero, one};
     }
     }
     return {zero, zero, zero, zero};

@@ -16,13 +16,14 @@ struct SParameters {
 
 class DeviceUnderTest {
 public:
-    enum class Kind { Open, Short, Load, Through, SeriesR, ShuntR, SeriesRlc, Delay, Attenuator, Crystal };
+    enum class Kind { Open, Short, Load, Through, SeriesR, ShuntR, SeriesRlc, Delay, Attenuator, Crystal, CrystalOnePort };
 
     DeviceUnderTest() = default;
     DeviceUnderTest(Kind kind, double a = 0, double b = 0, double c = 0, double d = 0);
 
     // `open`, `short`, `load`, `through`, `series-r:<ohms>`, `shunt-r:<ohms>`, `series-rlc:<R>:<L>:<C>`
-    // (C = 0: no capacitor), `delay:<seconds>`, `attenuator:<dB>`, `crystal:<Rm>:<Lm>:<Cm>:<C0>`.
+    // (C = 0: no capacitor), `delay:<seconds>`, `attenuator:<dB>`, `crystal:<Rm>:<Lm>:<Cm>:<C0>` (in series
+    // between the ports), `crystal-1port:<Rm>:<Lm>:<Cm>:<C0>` (from port 1 to ground, port 2 open).
     static bool parse(std::string_view text, DeviceUnderTest* device, std::string* error);
 
     Kind kind() const { return m_kind; }
