@@ -246,6 +246,8 @@ public:
     int32_t graphFullRedraw = 0;
     int32_t reportViewActive = 0;
     int32_t eqCctViewActive = 0;
+    uint8_t eqCctRefitNeeded = 0;            // the crystal fit runs at the equivalent-circuit view's next paint
+    int32_t lastLogNumber = 0;               // the last automatic results-log number
     int32_t harmonicNumber = 1;              // ((harmonic mode word >> 1) & 7) + 1, kept in 1-7
     uint8_t scanDirection = 0;               // 0 forward, 1 reverse
     uint8_t twoPortBuffers = 0;              // allocate the reverse pair of standards and term sets

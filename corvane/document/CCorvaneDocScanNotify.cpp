@@ -157,6 +157,7 @@ void CCorvaneDoc::OnScanEnded()
         }
         scanDataPresent = 1;
         graphFullRedraw = 1;
+        eqCctRefitNeeded = 1;
         RedrawActiveView();
     }
     // A dual run with a direction switch measures each forward pass again in reverse.

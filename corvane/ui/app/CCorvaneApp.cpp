@@ -20,6 +20,7 @@
 #include "corvane/ui/remote/QtRemoteClientPort.h"
 #include "corvane/ui/tree/CLeftView.h"
 #include "corvane/ui/tree/DocumentTreeLink.h"
+#include "corvane/ui/views/CCorvaneEqCctView.h"
 #include "corvane/ui/views/CCorvaneReportView.h"
 #include "platform/base/Log.h"
 #include "platform/portwake/Portwake.h"
@@ -205,6 +206,8 @@ PaneViews CCorvaneApp::realViews(PaneViews views)
         views.graph = [](CCorvaneDoc& doc, QWidget* parent) { return new CCorvaneView(doc, parent); };
     if (!views.report)
         views.report = [](CCorvaneDoc& doc, QWidget* parent) { return new CCorvaneReportView(doc, parent); };
+    if (!views.eqCct)
+        views.eqCct = [](CCorvaneDoc& doc, QWidget* parent) { return new CCorvaneEqCctView(doc, parent); };
     return views;
 }
 
