@@ -20,6 +20,9 @@
 
 #include <algorithm>
 
+// Resources of a static library must be registered by name, outside any namespace.
+static void initEqCctResources() { Q_INIT_RESOURCE(eqcct); }
+
 namespace corvane {
 
 namespace {
@@ -89,6 +92,7 @@ CCorvaneEqCctView::CCorvaneEqCctView(CCorvaneDoc& doc, QWidget* parent)
       m_modelList(makeCombo(this, kModelCombo, 80, false)), m_source(makeCombo(this, kSourceCombo, 130, false)),
       m_jigRl(makeCombo(this, kJigRlCombo, 180, true)), m_picture(new QLabel(this))
 {
+    initEqCctResources();
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
