@@ -287,3 +287,31 @@ TEST_F(EqCctViewTest, AutomationRefineRunsTheDialogOnTheSimulatedBoard)
     doc.reset();
     sim::SimBus::instance().unplugAll();
 }
+
+// Simulate copies the fitted crystal into section 1: Rm, Lm (uH), Cm (pF) in the series path and C0
+// across; reflection grounds port 2 through 0 ohms, transmission terminates in the jig's Rl.
+TEST_F(EqCctViewTest, SimulateCopiesTheCrystalIntoTheFirstSection)
+{
+    for (bool transmission : {false, true}) {
+        SCOPED_TRACE(transmission);
+        view.reset();
+        doc->simulationPortImpedance = 75.0;
+        doc->calcSlots[2].type = kSlotLadder;
+        LoadCrystal(transmission, 12.5);
+        PaintAndFit();
+        ASSERT_NE(view->ResultMask(), 0u);
+        view->OnSimulate();
+        const TraceCalcSlot& slot = doc->calcSlots[0];
+        EXPECT_EQ(slot.type, kSlotLadder);
+        EXPECT_EQ(doc->calcSlots[2].type, kSlotNone);
+        EXPECT_EQ(slot.components[1].kind, kComponentResistor);
+        EXPECT_EQ(slot.components[1].value, view->Result(kRowRm));
+        EXPECT_EQ(slot.components[3].kind, kComponentInductor);
+        EXPECT_DOUBLE_EQ(slot.components[3].value, view->Result(kRowLm) * 1e6);
+        EXPECT_DOUBLE_EQ(slot.components[5].value, view->Result(kRowCm) * 1e12);
+        EXPECT_DOUBLE_EQ(slot.components[7].value, view->Result(kRowC0) * 1e12);
+        EXPECT_EQ(slot.components[6].kind, transmission ? 0 : int(kComponentResistor));
+        EXPECT_EQ(doc->simulationPortImpedance, transmission ? 12.5 : 75.0);
+        EXPECT_EQ(doc->showSimulationData, 1);
+    }
+}
