@@ -82,8 +82,10 @@ CDialogNetworkSimulationControl::CDialogNetworkSimulationControl(QWidget* parent
     small.setPointSize(8);
     setFont(small);
     buildControls();
-    if (m_document)
+    if (m_document) {
         copyFromDocument();
+        m_portImpedance = m_document->simulationPortImpedance;
+    }
 }
 
 CDialogNetworkSimulationControl::~CDialogNetworkSimulationControl()
@@ -208,12 +210,10 @@ void CDialogNetworkSimulationControl::buildControls()
     }
 }
 
-// The port impedance comes along: the equivalent-circuit view's Simulate sets it with the slots.
 void CDialogNetworkSimulationControl::copyFromDocument()
 {
     for (size_t k = 0; k < m_sections.size(); ++k)
         m_sections[k].CopySettingsFrom(m_document->calcSlots[k]);
-    m_portImpedance = m_document->simulationPortImpedance;
 }
 
 // The port impedance comes along: whoever wrote the slots may have set it (the equivalent-circuit

@@ -1,6 +1,5 @@
 #include "corvane/ui/tools/CDialogRefineEqCct.h"
 
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
