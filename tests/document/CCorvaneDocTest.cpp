@@ -275,3 +275,17 @@ TEST_F(DocumentTest, FailedAutosaveKeepsTheEarlierFiles)
         EXPECT_EQ(fs::file_size(folder / name), fs::file_size(fixture)) << name;
     }
 }
+
+// A width the profile could not give any more still makes pens without overflowing.
+TEST_F(DocumentTest, TracePensFromHugeWidths)
+{
+    CCorvaneDoc doc(m_context);
+    doc.printTracePenWidth = 2147483647;
+    doc.displayTracePenWidth = 2147483647;
+    for (bool print : {true, false}) {
+        doc.CreateTracePens(print);
+        for (const auto& pen : doc.penColours)
+            EXPECT_LE(pen.width, uint32_t(kMaxTracePenWidth + 3));
+    }
+    EXPECT_EQ(doc.penColours[0].width, uint32_t(kMaxTracePenWidth + 1));
+}

@@ -421,7 +421,7 @@ void CCorvaneView::OnLButtonUp()
         l.layoutF = uint16_t(l.layoutF & 0xFF00);
     }
     if (s.dragging && d.snapTo125) {
-        const int div = d.verticalDivisions;
+        const int div = BoundedDivisions(d.verticalDivisions);
         auto stretch = [&](double top, double& bottom) { bottom = top - m_core.NiceStep((top - bottom) / div) * div; };
         auto snapPan = [&](double& top, double& bottom) {
             const double step = (top - bottom) / div;

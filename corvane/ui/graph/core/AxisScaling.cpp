@@ -141,7 +141,7 @@ int GraphViewCore::AutoscaleAxes()
     }
 
     const bool snap = m_doc.snapTo125OnAutoscale != 0;
-    const int n = m_doc.verticalDivisions;
+    const int n = BoundedDivisions(m_doc.verticalDivisions);
     for (int side = 0; side < 2; ++side) {
         const bool locked = side ? m_doc.lockRightAxis : m_doc.lockLeftAxis;
         if (locked)

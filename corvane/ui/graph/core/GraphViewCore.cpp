@@ -120,7 +120,7 @@ void GraphViewCore::ApplyAxisDefault(int side)
             scaleKind = 0;
         } else if (d.scaleKind == 1) {
             top = d.top;
-            bottom = d.top - m_doc.verticalDivisions * d.second;
+            bottom = d.top - BoundedDivisions(m_doc.verticalDivisions) * d.second;
             scaleKind = 1;
         }
     }

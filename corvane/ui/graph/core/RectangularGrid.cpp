@@ -51,7 +51,7 @@ std::string GraphViewCore::TimeText(double ps) const
     double v = m_doc.tdrDisplayType == 1 ? ps * m_doc.tdrVelocityFactor * kLightSpeed / 1e12 : ps / 1e6;
     if (m_doc.tdrShowRoundTripTime == 0)
         v /= 2.0;
-    const int decimals = m_state.logFrequencyAxis ? m_doc.freqAxisDecimalsLog : m_doc.freqAxisDecimalsLinear;
+    const int decimals = BoundedDecimals(m_state.logFrequencyAxis ? m_doc.freqAxisDecimalsLog : m_doc.freqAxisDecimalsLinear);
     return cfmt("%0.*f", decimals, v);
 }
 
@@ -81,7 +81,7 @@ void GraphViewCore::DrawRectangularGrid(ChartPainter& p, const ChartArea& a)
     SelectPen(p, 1);
     const int centreTop = kAlignHCentre | kAlignTop;
 
-    const int freqDecimals = s.logFrequencyAxis ? d.freqAxisDecimalsLog : d.freqAxisDecimalsLinear;
+    const int freqDecimals = BoundedDecimals(s.logFrequencyAxis ? d.freqAxisDecimalsLog : d.freqAxisDecimalsLinear);
     const double start = d.displayStartFreq;
     const double stop = d.displayStopFrequency;
     if (!(s.logFrequencyAxis && start == 0.0)) {
@@ -95,8 +95,8 @@ void GraphViewCore::DrawRectangularGrid(ChartPainter& p, const ChartArea& a)
     if (d.tdrEnableFlags)
         p.drawText(L + 9 * W / 10, T + 95 * H / 100, TimeText(d.tdrDisplayEndTime), centreTop);
 
-    const int nh = d.horizontalDivisions;
-    const int linDecimals = d.freqAxisDecimalsLinear;
+    const int nh = BoundedDivisions(d.horizontalDivisions);
+    const int linDecimals = BoundedDecimals(d.freqAxisDecimalsLinear);
     if (!s.logFrequencyAxis && !tdrOnly) {
         if (d.labelFreqGridlines == 0)
             p.drawText(L + W / 2, T + 92 * H / 100, cfmt("%0.*f", linDecimals, (start + stop) / 2 / 1e6), centreTop);
@@ -157,7 +157,7 @@ void GraphViewCore::DrawFrequencyGrid(ChartPainter& p, const ChartArea& a)
     const double y1 = a.top + (d.graticuleGreyLevel ? H / 10 : 9 * H / 10);
     const double y2 = a.top + (d.graticuleGreyLevel ? 9 * H / 10 : 92 * H / 100);
     if (!s.logFrequencyAxis) {
-        const int n = d.horizontalDivisions;
+        const int n = BoundedDivisions(d.horizontalDivisions);
         for (int i = 1; i < n; ++i) {
             const double x = a.left + int(DivisionLine(i, n, W));
             p.drawLine(x, y1, x, y2);
@@ -185,7 +185,7 @@ void GraphViewCore::DrawFrequencyGrid(ChartPainter& p, const ChartArea& a)
         decade *= 10.0;
     }
     const bool sameDecade = decade == stopDecade;
-    const int decimals = d.freqAxisDecimalsLog;
+    const int decimals = BoundedDecimals(d.freqAxisDecimalsLog);
     while (m < boundM || decade < boundDecade) {
         const double v = decade * m;
         const double x = MapX(std::log10(v), s.logDisplayStart, s.logDisplayStop, a) - a.left;
@@ -211,7 +211,7 @@ void GraphViewCore::DrawVerticalGrid(ChartPainter& p, const ChartArea& a)
     const CCorvaneDoc& d = m_doc;
     const GraphViewState& s = m_state;
     if (!s.logVertical) {
-        const int n = d.verticalDivisions;
+        const int n = BoundedDivisions(d.verticalDivisions);
         for (int j = 1; j < n; ++j) {
             const double y = a.top + int(DivisionLine(j, n, H));
             if (d.graticuleGreyLevel) {
@@ -254,7 +254,7 @@ void GraphViewCore::DrawVerticalGrid(ChartPainter& p, const ChartArea& a)
             const bool due = allLabels || m == 1.0;
             const bool clearOfCaptions = listed == 0 || !(y >= h + 0.5 * H && y <= (listed + 1) * h + 0.5 * H);
             if (due && y > 2 * h + 0.25 * H && y < 0.85 * H && clearOfCaptions)
-                p.drawText(L + W / 10 - 6, a.top + y + h / 2, cfmt("%0.*f", d.leftAxisDecimalPoints, v),
+                p.drawText(L + W / 10 - 6, a.top + y + h / 2, cfmt("%0.*f", std::min(d.leftAxisDecimalPoints, kMaxDisplayDecimals), v),
                            kAlignRight | kAlignBottom);
         }
         m += 1.0;
@@ -351,7 +351,7 @@ void GraphViewCore::DrawAxisLabels(ChartPainter& p, const ChartArea& a, double c
     const double T = a.top;
     p.drawText(L + column, T + int(0.1 * H - h / 2), cfmt("%0.*f", decimals, top), align);
     p.drawText(L + column, T + int(0.9 * H - h / 2), cfmt("%0.*f", decimals, bottom), align);
-    const int n = m_doc.verticalDivisions;
+    const int n = BoundedDivisions(m_doc.verticalDivisions);
     if (!m_state.logVertical) {
         if (m_doc.labelVertGridlines == 0)
             p.drawText(L + column, T + int(0.5 * H - h / 2), cfmt("%0.*f", decimals, (top + bottom) / 2), align);

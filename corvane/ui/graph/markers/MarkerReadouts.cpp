@@ -35,8 +35,8 @@ const ArrayList& arraysOf(const GraphViewState& v, int side, int source)
 
 std::string MarkerReadoutLine(int i, const MarkerPoint& m, bool polar, const DocumentSettings& s)
 {
-    const int dp = s.markerDecimalPlaces;
-    const int fdp = s.markerFrequencyDecimals;
+    const int dp = std::min(s.markerDecimalPlaces, kMaxDisplayDecimals);
+    const int fdp = std::min(s.markerFrequencyDecimals, kMaxDisplayDecimals);
     const bool fixed = std::fabs(m.Value) <= 1e6;
     if (m.TimeAxis) {
         // One-way time unless the round trip is asked for; distance at the velocity factor.
@@ -60,7 +60,7 @@ std::string MarkerReadoutLine(int i, const MarkerPoint& m, bool polar, const Doc
 std::optional<std::string> ArithmeticLine(int p, int q, const MarkerPoint& a, const MarkerPoint& b, bool showQ,
                                           const DocumentSettings& s)
 {
-    const int dp = s.markerDecimalPlaces;
+    const int dp = std::min(s.markerDecimalPlaces, kMaxDisplayDecimals);
     if (showQ) {
         // Centre over spacing: Q = |0.5 (fp + fq) / (fp - fq)|; equal positions give no line.
         const double Q = std::fabs(0.5 * (a.Position + b.Position) / (a.Position - b.Position));
@@ -73,7 +73,7 @@ std::optional<std::string> ArithmeticLine(int p, int q, const MarkerPoint& a, co
     const double df = a.Position - b.Position;
     if (!(std::fabs(dv) < 1e9))
         return std::nullopt;
-    const int fdp = s.markerFrequencyDecimals;
+    const int fdp = std::min(s.markerFrequencyDecimals, kMaxDisplayDecimals);
     return clip255(std::fabs(dv) <= 1e6 ? cfmt("Mkr %d-%d, %.*f, %.*f MHz", p + 1, q + 1, dp, dv, fdp, df / 1e6)
                                         : cfmt("Mkr %d-%d, %.*e, %.*f MHz", p + 1, q + 1, dp, dv, fdp, df / 1e6));
 }

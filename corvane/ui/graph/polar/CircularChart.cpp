@@ -170,7 +170,7 @@ void CircularChart::DrawPolarGrid(ChartPainter& p, const ChartArea& area)
     const double cy = f.centreY;
 
     // Rings, largest first so each filled ring leaves the larger ones visible.
-    const int n = m_settings.verticalDivisions;
+    const int n = BoundedDivisions(m_settings.verticalDivisions);
     for (int j = n - 1; j >= 1; --j) {
         const int r = j * R / n;
         p.drawEllipse(cx - r, cy - r, cx + r, cy + r);
@@ -192,7 +192,7 @@ void CircularChart::DrawPolarGrid(ChartPainter& p, const ChartArea& area)
     p.drawText(cx - 4 - R, cy, "180", kAlignRight | kBaseline);
 
     // A negative decimals setting gives printf's default precision of six.
-    const int dp = m_settings.leftAxisDecimalPoints;
+    const int dp = std::min(m_settings.leftAxisDecimalPoints, kMaxDisplayDecimals);
     const double top = m_settings.leftAxisTop;
     const double bottom = m_settings.leftAxisBottom;
     p.drawText(cx + R, cy + 2, cfmt("%0.*f", dp, top), kAlignHCentre | kAlignTop);

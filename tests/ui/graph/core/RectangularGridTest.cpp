@@ -231,3 +231,23 @@ TEST_F(RectangularGridTest, LogVerticalGridAndCursors)
     std::memcpy(&pixel, doc->verticalCursors[1].reserved32, sizeof pixel);
     EXPECT_EQ(pixel, 0);
 }
+
+// Fields a profile may hold whatever the reader let through: the grid draws at most the bounded
+// number of divisions and decimals (2^31 - 1 of either hung the start-up).
+TEST_F(RectangularGridTest, HugeDivisionsAndDecimalsAreBoundedWhereDrawn)
+{
+    doc->lockDisplayToScan = 0;
+    doc->displayStartFreq = 1e6;
+    doc->displayStopFrequency = 2e6;
+    doc->graticuleGreyLevel = 1;
+    doc->horizontalDivisions = 2147483647;
+    doc->verticalDivisions = 2147483647;
+    doc->freqAxisDecimalsLinear = 100000000;
+    doc->leftAxisDecimalPoints = 2147483647;
+    doc->rightAxisDecimalPoints = 2147483647;
+    core->DrawRectangularGrid(painter, kArea);
+    EXPECT_LE(FrequencyLines(painter).size(), size_t(kMaxDivisions));
+    EXPECT_LE(painter.ops.size(), size_t(8 * kMaxDivisions + 100));
+    for (const Text& t : Texts(painter))
+        EXPECT_LE(t.text.size(), 64u) << t.text.substr(0, 64);
+}
