@@ -199,6 +199,8 @@ public:
     // The autosave folder: the user's data folder ($XDG_DATA_HOME, else ~/.local/share) and the
     // application's name; empty when no data folder is known.
     std::string AutosaveFolder() const;
+    // The user's plug-in folder: "plugins" in the autosave folder; empty when there is none.
+    std::string PluginFolder() const;
 
     // --- State (not stored settings), in the order of the document's fields. ---
     double scanStart = 0.0; // Hz, the plan the next scan runs
@@ -450,7 +452,6 @@ private:
     // user's plug-in folder once confirmed; the device is made again when that changes. False, with
     // the reason told, when there is none.
     bool PreparePluginLibrary();
-    std::string PluginFolder() const;
     std::string ConfirmedPluginPath() const;
 
     void ResetCalculationSlots();

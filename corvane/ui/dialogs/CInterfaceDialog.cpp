@@ -2,6 +2,9 @@
 
 #include "corvane/ui/dialogs/CDialogWaitNetConnect.h"
 #include "corvane/ui/dialogs/DialogMessage.h"
+#include "corvane/acquisition/device/CDevice.h"
+#include "corvane/acquisition/device/PluginApproval.h"
+#include "corvane/res/StringTable.h"
 #include "platform/base/Cfmt.h"
 
 #include <QButtonGroup>
@@ -18,6 +21,9 @@
 #include <QVBoxLayout>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
 
@@ -168,6 +174,38 @@ void CInterfaceDialog::showStoredValues()
         itemAs<QComboBox>(kInstance)->setCurrentIndex(*p.usbInstance);
 }
 
+bool CInterfaceDialog::confirmPlugin()
+{
+    if (!m_places.pluginName)
+        return true;
+    const std::string& name = *m_places.pluginName;
+    const std::string& folder = m_places.pluginFolder;
+    auto tell = [this](const std::string& text) {
+        if (m_ui)
+            m_ui->ShowMessageText(text, kMbOk | kMbIconWarning);
+    };
+    const std::optional<std::string> path = PluginFile(folder, name);
+    if (!path) {
+        tell(cfmt(LoadText(kMsgPluginNameRefused), name.c_str(), folder.c_str()));
+        return false;
+    }
+    if (PluginConfirmed(folder, name))
+        return true;
+    if (!std::filesystem::is_regular_file(*path)) {
+        tell(cfmt(LoadText(kMsgPluginUnusable), path->c_str(), std::strerror(ENOENT)));
+        return false;
+    }
+    const std::string question = cfmt(LoadText(kMsgConfirmPlugin), path->c_str());
+    if (!m_ui || m_ui->ShowMessageText(question, kMbYesNo | kMbIconQuestion) != kIdYes)
+        return false;
+    std::string error;
+    if (!ConfirmPlugin(folder, name, &error)) {
+        tell(cfmt(LoadText(kMsgPluginUnusable), path->c_str(), error.c_str()));
+        return false;
+    }
+    return true;
+}
+
 bool CInterfaceDialog::OnOK()
 {
     const int kindIndex = checkedIndex(*this, kInterfaceRadios, 4);
@@ -193,6 +231,9 @@ bool CInterfaceDialog::OnOK()
         ShowDialogMessage(m_ui, kMsgTimeoutLimits, kMbOk | kMbIconWarning);
         return false;
     }
+
+    if (kindIndex + 1 == kDevicePlugin && !confirmPlugin())
+        return false;
 
     const auto port = parseInteger(utf8(itemAs<QComboBox>(kRemotePort)->currentText()));
     const InterfacePlaces& p = m_places;

@@ -22,6 +22,10 @@ struct InterfacePlaces {
     int32_t* remotePort = nullptr;     // "Server Port Number"
     int32_t* dds9912 = nullptr;        // "9912 DDS"
     int32_t* usbInstance = nullptr;    // USB device instance 0-9
+    // "Custom VNA DLL name" and the user's plug-in folder: choosing Custom confirms a library not
+    // loaded before (asked once), the only way a plug-in comes to be loaded.
+    const std::string* pluginName = nullptr;
+    std::string pluginFolder;
 };
 
 class CInterfaceDialog : public IdDialog {
@@ -36,6 +40,8 @@ public:
 
 private:
     void showStoredValues();
+    // The custom interface's library: a bare name in the plug-in folder, confirmed by the user.
+    bool confirmPlugin();
 
     UiServices* m_ui;
     InterfacePlaces m_places;

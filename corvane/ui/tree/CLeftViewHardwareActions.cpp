@@ -119,6 +119,8 @@ void CLeftView::chooseInterface()
     places.remotePort = &m_doc.serverPortNumber;
     places.dds9912 = &m_doc.dds9912;
     places.usbInstance = &m_doc.deviceInstance;
+    places.pluginName = &m_doc.customVnaDllName;
+    places.pluginFolder = m_doc.PluginFolder();
     CInterfaceDialog dialog(this, m_doc.Context().ui, places);
     m_runModal(dialog);
     m_doc.hardwarePresent = 0; // the next scan checks the hardware again

@@ -1,13 +1,18 @@
 // The interface dialog's checks: interface choice, port address, timeout, and what OK stores.
 
+#include "corvane/acquisition/device/PluginApproval.h"
 #include "corvane/document/headless/HeadlessUi.h"
 #include "corvane/ui/dialogs/CInterfaceDialog.h"
+#include "platform/base/AtomicFile.h"
 #include "tests/ui/QtTestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -18,7 +23,7 @@ struct Settings {
     std::string name = "LPT2";
     InterfacePlaces places()
     {
-        return {&type, &address, &name, &driver, &timeout, &ip, &port, &dds, &instance};
+        return {&type, &address, &name, &driver, &timeout, &ip, &port, &dds, &instance, nullptr, {}};
     }
 };
 
@@ -129,6 +134,50 @@ TEST_F(InterfaceDialog, OkStoresEveryPlace)
     EXPECT_EQ(s.port, 23);
     EXPECT_EQ(s.instance, 9);
     EXPECT_EQ(ParseIpv4("10.1"), 0x0A010000u);
+}
+
+// A plug-in library is loaded only once the user said Yes to that file here; a name with a folder in
+// it (a configuration file can carry one) is refused.
+TEST_F(InterfaceDialog, CustomAsksOnceBeforeAPluginIsFirstLoaded)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("corvane-plugins-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string plugin = "/any/path/lib.so";
+    Settings settings;
+    InterfacePlaces places = settings.places();
+    places.pluginName = &plugin;
+    places.pluginFolder = folder.string();
+    auto ok = [&] {
+        CInterfaceDialog dialog(nullptr, &ui, places);
+        dialog.itemAs<QRadioButton>(1055)->setChecked(true);
+        ui.shown.clear();
+        return dialog.OnOK();
+    };
+    EXPECT_FALSE(ok());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("was refused"), std::string::npos);
+
+    plugin = "Mine.dll";
+    EXPECT_FALSE(ok()) << "no such library in the folder";
+    EXPECT_NE(ui.shown[0].text.find("cannot be used"), std::string::npos);
+
+    ASSERT_TRUE(writeFileAtomically((folder / "libMine.so").string(), "a library"));
+    ui.messageAnswers = {kIdNo};
+    EXPECT_FALSE(ok());
+    EXPECT_EQ(ui.shown[0].style & 0x0F, unsigned(kMbYesNo));
+    EXPECT_NE(ui.shown[0].text.find((folder / "libMine.so").string()), std::string::npos);
+    EXPECT_EQ(settings.type, 2);
+    EXPECT_FALSE(PluginConfirmed(folder.string(), plugin));
+
+    ui.messageAnswers = {kIdYes};
+    EXPECT_TRUE(ok());
+    EXPECT_EQ(settings.type, 4);
+    EXPECT_TRUE(PluginConfirmed(folder.string(), plugin));
+    EXPECT_TRUE(ok());
+    EXPECT_TRUE(ui.shown.empty()) << "asked once";
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
