@@ -1,6 +1,7 @@
 #include "corvane/ui/tools/CDialogRefineEqCct.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,8 +18,14 @@ constexpr const char* kExplanation =
     "Please wait, this dialog box will clear itself automatically on completion.";
 constexpr const char* kBoxTitles[] = {"Frequency 1", "Frequency 2", "Frequency 3", "Frequency 4"};
 
-// Dialog units of "MS Shell Dlg" 8 in pixels: 1.5 horizontally, 1.625 vertically.
-QRect dialogRect(int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); }
+// Dialog units in pixels of the dialog's font: a quarter of its average character width across, an
+// eighth of its height down.
+QRect dialogRect(const QFontMetrics& m, int x, int y, int w, int h)
+{
+    const double dx = m.averageCharWidth() / 4.0;
+    const double dy = m.height() / 8.0;
+    return QRect(int(x * dx), int(y * dy), int(w * dx), int(h * dy));
+}
 
 } // namespace
 
@@ -28,17 +35,24 @@ CDialogRefineEqCct::CDialogRefineEqCct(QWidget* parent, CCorvaneDoc& doc, std::s
       m_recordCount(int(records.size()))
 {
     setWindowTitle(kCaption);
+    QFont small = font(); // the template's 8-point font, which the dialog units are measured in
+    small.setPointSize(8);
+    setFont(small);
+    const QFontMetrics metrics(small);
+    auto dialogRect = [&metrics](int x, int y, int w, int h) { return corvane::dialogRect(metrics, x, y, w, h); };
     setFixedSize(dialogRect(0, 0, 247, 145).size());
     auto* text = addItem(kText, new QLabel(kExplanation, this));
     text->setWordWrap(true);
-    text->setGeometry(dialogRect(23, 20, 193, 27));
+    // Our fonts run wider than the template's: the text takes the room above the bar, the boxes the
+    // room between their columns.
+    text->setGeometry(dialogRect(23, 10, 193, 45));
     addItem(kProgress, new QProgressBar(this))->setGeometry(dialogRect(17, 57, 202, 15));
     auto* group = new QGroupBox("Status Check", this);
     group->setGeometry(dialogRect(17, 78, 139, 51));
     const int positions[4][2] = {{27, 95}, {27, 111}, {91, 95}, {91, 111}};
     for (int k = 0; k < 4; ++k) {
         auto* box = addItem(kFrequency1 + k, new QCheckBox(kBoxTitles[k], this));
-        box->setGeometry(dialogRect(positions[k][0], positions[k][1], 56, 10));
+        box->setGeometry(dialogRect(positions[k][0], positions[k][1], 62, 10));
         box->setEnabled(k < m_recordCount);
         // The boxes show the run's state; the user does not tick them.
         box->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -334,6 +334,7 @@ void CCorvaneEqCctView::RunPendingFit()
         if (m_fit.resultsValid)
             SetPicture(CrystalPictureName(m_fit.picture));
     }
+    m_simulating = false;
     Redraw();
 }
 
@@ -502,7 +503,8 @@ void CCorvaneEqCctView::OnSimulate()
         m_doc.InitCalcSlots();
         m_doc.ApplySettings(true, true);
     }
-    m_simulating = false;
+    // The fit the recompute asked for runs after this, from the event loop: it keeps the results too.
+    m_simulating = m_doc.eqCctRefitNeeded != 0;
 }
 
 bool CCorvaneEqCctView::OnCommand(int id)

@@ -300,7 +300,13 @@ TEST_F(EqCctViewTest, SimulateCopiesTheCrystalIntoTheFirstSection)
         LoadCrystal(transmission, 12.5);
         PaintAndFit();
         ASSERT_NE(view->ResultMask(), 0u);
+        const auto fitted = view->Fit().results;
+        doc->equivalentCircuitJigRl = 25.0; // a fit now would give other rows
         view->OnSimulate();
+        // The recompute asks for a fit; it keeps the results the simulation was made from.
+        PaintAndFit();
+        EXPECT_EQ(view->Fit().results, fitted);
+        EXPECT_NE(view->ResultMask(), 0u);
         const TraceCalcSlot& slot = doc->calcSlots[0];
         EXPECT_EQ(slot.type, kSlotLadder);
         EXPECT_EQ(doc->calcSlots[2].type, kSlotNone);
@@ -311,7 +317,7 @@ TEST_F(EqCctViewTest, SimulateCopiesTheCrystalIntoTheFirstSection)
         EXPECT_DOUBLE_EQ(slot.components[5].value, view->Result(kRowCm) * 1e12);
         EXPECT_DOUBLE_EQ(slot.components[7].value, view->Result(kRowC0) * 1e12);
         EXPECT_EQ(slot.components[6].kind, transmission ? 0 : int(kComponentResistor));
-        EXPECT_EQ(doc->simulationPortImpedance, transmission ? 12.5 : 75.0);
+        EXPECT_EQ(doc->simulationPortImpedance, transmission ? 25.0 : 75.0);
         EXPECT_EQ(doc->showSimulationData, 1);
     }
 }
