@@ -9,7 +9,9 @@ endfunction()
 
 if(CORVANE_FUZZ)
   # Coverage for libFuzzer in every library the targets link, not only in the entry points.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # A UBSan report ends the run like any other crash.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -17,6 +19,13 @@ if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Test programs of a sanitizer build carry their LeakSanitizer suppressions and UBSan options.
+function(corvane_sanitizer_defaults target)
+  if(CORVANE_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+  endif()
+endfunction()
 
 # corvane_library(name SOURCES ... [LIBS ...] [PUBLIC_INCLUDE dir])
 function(corvane_library name)
@@ -36,6 +45,7 @@ endfunction()
 function(corvane_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  corvane_sanitizer_defaults(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CORVANE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   corvane_target_options(${name})
@@ -67,6 +77,7 @@ function(corvane_fuzz name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   else()
     add_executable(${name} ${A_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    corvane_sanitizer_defaults(${name})
     add_test(NAME ${name} COMMAND ${name} ${A_CORPUS})
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS})
