@@ -39,7 +39,11 @@ uint64_t Fx2Chip::Impl::deadline(uint32_t timeoutMs) const
 void Fx2Chip::Impl::runSlice(Lock& lock, uint64_t until)
 {
     const uint64_t now = machine.cpu.ticks();
-    machine.cpu.run(std::min(until, now + kTicksPerMs));
+    machine.cpu.run(std::min({until, now + kTicksPerMs, unplugAtTicks}));
+    if (machine.cpu.ticks() >= unplugAtTicks) {
+        unplugAtTicks = kForever;
+        detach();
+    }
     noticeConnection(lock);
     // Let another host thread (a bulk write while this one waits for a reply) take the chip.
     lock.unlock();
@@ -395,12 +399,24 @@ int Fx2Chip::bulkIn(uint8_t endpoint, uint8_t* data, int length, uint32_t timeou
     return result;
 }
 
+void Fx2Chip::Impl::detach()
+{
+    unplugged = true; // seen by a transfer running on another thread at its next slice
+    link = Link::Detached;
+    endpointFree.notify_all();
+}
+
 void Fx2Chip::unplug()
 {
-    m_impl->unplugged = true; // seen by a transfer running on another thread at its next slice
+    m_impl->unplugged = true;
     Lock lock(m_impl->mutex);
-    m_impl->link = Impl::Link::Detached;
-    m_impl->endpointFree.notify_all();
+    m_impl->detach();
+}
+
+void Fx2Chip::unplugAt(uint64_t virtualTimeNs)
+{
+    Lock lock(m_impl->mutex);
+    m_impl->unplugAtTicks = virtualTimeNs * 6 / 125;
 }
 
 uint64_t Fx2Chip::instructionCount() const

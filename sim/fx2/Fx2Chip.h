@@ -77,6 +77,9 @@ public:
     int bulkIn(uint8_t endpoint, uint8_t* data, int length, uint32_t timeoutMs);
     // Removes the chip from the bus: pending and later transfers fail with kUsbNoDevice.
     void unplug();
+    // Unplugs the chip when its virtual time reaches `virtualTimeNs`, inside whichever transfer is
+    // running then: a fault at a fixed point of the traffic, whatever the host threads' timing.
+    void unplugAt(uint64_t virtualTimeNs);
 
     // Instructions executed since power-on (benchmarks).
     uint64_t instructionCount() const;

@@ -27,6 +27,7 @@ struct Fx2Chip::Impl {
     void runUntil(Lock& lock, uint64_t until);
     Wait waitFor(Lock& lock, uint64_t until, const std::function<bool()>& done);
     void noticeConnection(Lock& lock);
+    void detach();
     void enumerate(Lock& lock);
     bool usable() const { return !unplugged && (link == Link::Attached || enumerating); }
     void powerOn();
@@ -48,6 +49,7 @@ struct Fx2Chip::Impl {
     UsbIdentity identity;
     std::vector<uint8_t> eepromImage;
     std::atomic<bool> unplugged{false};
+    uint64_t unplugAtTicks = ~0ull; // Fx2Chip::unplugAt
     Link link = Link::Attached;
     bool enumerating = false;
     uint32_t generation = 0;

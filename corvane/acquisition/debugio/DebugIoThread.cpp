@@ -121,10 +121,10 @@ void DebugIoThread::driveDevice()
             portB = readB;
         }
     }
-    b.error = error;
     b.input1 = (a & kBoardAdcOut) ? 1 : 0;
     b.input2 = (portB & kBoardAdcOut) ? 1 : 0;
     b.power = (portB & kBoardPower) ? 1 : 0;
+    b.error = error; // last: a window that sees the error sees the inputs and power of this round
 }
 
 } // namespace corvane

@@ -141,6 +141,7 @@ void CDialogDebugIO::startThread()
     DebugIoBlock& b = *m_block;
     b.fast = itemAs<QCheckBox>(kFastCheck)->isChecked();
     b.window = this;
+    m_errorShown = false;
     BuildDebugIoMasks(b, choices());
     if (!m_thread.Start(&b))
         if (UiServices* ui = m_document.Context().ui)
@@ -168,9 +169,11 @@ void CDialogDebugIO::OnNotification()
     itemAs<QProgressBar>(kAdc2Lamp)->setValue(b.input2 ? kLampHigh : kLampLow);
     if (!b.usb)
         return;
-    if (b.error != 0)
+    if (b.error != 0 && !m_errorShown) {
+        m_errorShown = true;
         if (UiServices* ui = m_document.Context().ui)
             ui->ShowMessage(kTextNoUsb, kMbOk);
+    }
     itemAs<QLabel>(kPowerText)->setText(QString::fromUtf8(LoadText(b.power ? kTextPowerOn : kTextNoPower)));
 }
 

@@ -79,6 +79,7 @@ private:
     std::unique_ptr<DebugIoBlock> m_block;
     DebugIoThread m_thread;
     bool m_registered = true; // until the document lets go of its windows
+    bool m_errorShown = false; // the thread's failure is told once, not at each queued notification
 };
 
 } // namespace corvane

@@ -143,8 +143,14 @@ TEST_F(SweepOnBoard, PendingChangesReachTheLinesDuringARun)
     ASSERT_TRUE(waitForPoints(ids, 1));
     ASSERT_TRUE(HandOverPendingChange(request, kPendingAttenuator, 5));
     ASSERT_TRUE(HandOverPendingChange(request, kPendingSwitchLines, 2));
+    // The thread takes one change between points. Once both are taken, the ids already queued may
+    // be of points read before; three points posted after that read replies to later commands.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (request.pendingChanges.load() != 0 && std::chrono::steady_clock::now() < deadline)
+        ids.pumpUntil(kPointId, 10ms, [](int) {});
+    ASSERT_EQ(request.pendingChanges.load(), 0u);
+    ids.pump([](int) {});
     ASSERT_TRUE(waitForPoints(ids, 3));
-    EXPECT_EQ(request.pendingChanges.load(), 0u);
     EXPECT_EQ((board->portLevels(1) >> 2) & 7, 5);  // attenuator lines PB2-PB4
     EXPECT_EQ(board->portLevels(0) & 3, 2);         // switch lines PA0-PA1
     background.stop();

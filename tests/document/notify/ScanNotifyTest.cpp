@@ -76,22 +76,20 @@ TEST_F(ScanNotify, SingleScanOnTheBoardIsFollowedPointByPoint)
 }
 
 // A board that vanishes mid-scan ends the pass with status 1 and the end sequence; the armed
-// client still hears of the run's end.
+// client still hears of the run's end. The board goes at a fixed virtual time, between the first
+// pass's second and third points, inside the sweep thread's traffic.
 TEST_F(ScanNotify, BoardPulledDuringTheScanEndsTheRunWithItsStatus)
 {
     onBoard();
     idealCalibration();
     arm();
+    // The pass's warm-up ends 166 ms after the start; its points follow 6 ms apart.
+    board->chip()->unplugAt(board->chip()->virtualTimeNs() + 175'000'000);
     doc->OnRepetitiveScan();
     ASSERT_EQ(doc->repetitiveScanRunning, 1);
-    bool pulled = false;
-    ASSERT_TRUE(ids.pumpUntil(ID_SCAN_ENDED, 40s, [&](int id) {
-        doc->OnNotification(id);
-        if (id == ID_SCAN_POINT && !pulled) {
-            sim::SimBus::instance().unplugAll();
-            pulled = true;
-        }
-    }));
+    std::vector<int> seen = pumpUntil(ID_SCAN_ENDED, 40s);
+    ASSERT_EQ(seen.back(), ID_SCAN_ENDED);
+    EXPECT_LT(std::count(seen.begin(), seen.end(), ID_SCAN_POINT), 5);
     EXPECT_EQ(doc->GetScanRequest().status.load(), kScanDeviceFailure);
     EXPECT_EQ(shown(343), 1);
     EXPECT_EQ(doc->repetitiveScanRunning, 0);

@@ -88,9 +88,10 @@ TEST_F(DebugIoWindow, ABoardPulledEndsTheThreadAndTellsTheUser)
     window.show();
     ASSERT_TRUE(pumpUntil([&] { return !window.itemAs<QLabel>(CDialogDebugIO::kPowerText)->text().isEmpty(); }));
     sim::SimBus::instance().unplug(board->chip());
-    ASSERT_TRUE(pumpUntil([&] { return !ui.shownIds().empty(); }));
-    EXPECT_EQ(ui.shownIds().front(), CDialogDebugIO::kTextNoUsb);
-    EXPECT_EQ(window.Block().running.load(), 0);
+    // The thread ends after its last notification; the window may be behind by several.
+    ASSERT_TRUE(pumpUntil([&] { return window.Block().running.load() == 0 && !ui.shownIds().empty(); }));
+    QTest::qWait(50); // what was still queued
+    EXPECT_EQ(ui.shownIds(), std::vector<int>{CDialogDebugIO::kTextNoUsb});
     EXPECT_EQ(window.itemAs<QLabel>(CDialogDebugIO::kPowerText)->text().toStdString(), ">> No VNA Power <<");
     window.OnClose();
     EXPECT_FALSE(window.ThreadActive());
