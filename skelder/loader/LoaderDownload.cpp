@@ -12,6 +12,8 @@
 #include "skelder/loader/ImageRecords.h"
 #include "skelder/loader/LoaderDeviceExtension.h"
 
+#include <functional>
+
 namespace corvane::skelder {
 
 using namespace wdm;
@@ -50,14 +52,22 @@ NtStatus DownloadImages(DeviceObject& device) { return DownloadImages(device, lo
 
 NtStatus DownloadImages(DeviceObject& device, ByteView loader, ByteView firmware)
 {
-    NtStatus first = kStatusSuccess;
-    keepFirstFailure(&first, Set8051Reset(device, 1));
-    keepFirstFailure(&first, WriteImageRecords(device, loader));
-    keepFirstFailure(&first, Set8051Reset(device, 0)); // the loader runs
-    keepFirstFailure(&first, WriteImageRecords(device, firmware));
-    keepFirstFailure(&first, Set8051Reset(device, 1));
-    keepFirstFailure(&first, Set8051Reset(device, 0)); // the firmware runs
-    return first;
+    const std::function<NtStatus()> steps[] = {
+        [&] { return Set8051Reset(device, 1); },
+        [&] { return WriteImageRecords(device, loader); },
+        [&] { return Set8051Reset(device, 0); }, // the loader runs
+        [&] { return WriteImageRecords(device, firmware); },
+        [&] { return Set8051Reset(device, 1); },
+        [&] { return Set8051Reset(device, 0); }, // the firmware runs
+    };
+    for (const auto& step : steps) {
+        const NtStatus status = step();
+        if (!ntSuccess(status)) {
+            Set8051Reset(device, 1); // best effort: the request that failed may have been the hold
+            return status;
+        }
+    }
+    return kStatusSuccess;
 }
 
 NtStatus Set8051Reset(DeviceObject& device, uint8_t hold)

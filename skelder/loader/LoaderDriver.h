@@ -40,8 +40,9 @@ void ReleasePendingIo(DeviceObject& device);
 void DetachAndDeleteDevice(DeviceObject& device);
 
 // --- the download (LoaderDownload.cpp) ---
-// The six steps with the embedded images, or with the given ones. Every step runs whatever the
-// one before gave; the result is the first failure (the status of the 0x7F92 write excepted).
+// The six steps with the embedded images, or with the given ones. The first failure ends the
+// sequence with the 8051 held, so that no partly written program runs, and is the result (the
+// status of the 0x7F92 write excepted).
 NtStatus DownloadImages(DeviceObject& device);
 NtStatus DownloadImages(DeviceObject& device, ByteView loader, ByteView firmware);
 // hold 1 holds the 8051 in reset, 0 lets it run; the status of the FX2's CPUCS write.

@@ -27,6 +27,16 @@ void expectRamHolds(sim::Fx2Chip& chip, ByteView image, const char* name)
     }
 }
 
+// The values written to the FX2's CPUCS, in order.
+std::vector<uint8_t> cpucsWrites(const FaultLowerDriver& faults)
+{
+    std::vector<uint8_t> writes;
+    for (const SeenUrb& u : faults.urbs())
+        if (u.request == FX2_REQ_RAM_WRITE && u.value == FX2_CPUCS && u.data.size() == 1)
+            writes.push_back(u.data[0]);
+    return writes;
+}
+
 // An image of the given records, closed by an end record.
 Bytes imageOf(const std::vector<IntelHexRecord>& records) { return serializeImage(records); }
 
@@ -161,10 +171,11 @@ TEST_F(LoaderDownload, DamagedImagesAreRefusedBeforeAnythingIsSent)
     EXPECT_EQ(validateImage(firmwareImage(), &n), kStatusSuccess);
     EXPECT_EQ(n, firmwareRecords());
 
-    // A damaged loader image still lets the sequence run, and the download reports it.
+    // A damaged loader image ends the download after the hold, and the download reports it.
     faults->clearRecord();
     EXPECT_EQ(DownloadImages(*fdo, unterminated, firmwareImage()), kStatusInvalidImageFormat);
-    EXPECT_EQ(count(FX2_REQ_RAM_WRITE, FX2_CPUCS), 5u) << "steps 1, 3, 5 and 6 and the firmware's hold";
+    EXPECT_EQ(cpucsWrites(*faults), (std::vector<uint8_t>{1, 1}));
+    EXPECT_TRUE(board.chip()->cpuHeld());
 }
 
 TEST_F(LoaderDownload, EmptyImageSendsOnlyTheHoldAndAnEmptyRecordGoesAsAZeroLengthRequest)

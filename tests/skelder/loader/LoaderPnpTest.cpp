@@ -37,8 +37,20 @@ TEST_P(LoaderStageFault, StartReportsTheFirstFailureAndFreesItsBlocks)
     EXPECT_EQ(start(), f.expected);
     const std::vector<SeenUrb> urbs = faults->urbs();
     ASSERT_GT(urbs.size(), f.request);
-    EXPECT_EQ(urbs.back().value, FX2_CPUCS) << "the sequence ran to its last step";
-    EXPECT_EQ(urbs.back().data, Bytes{0});
+    EXPECT_EQ(urbs.back().value, FX2_CPUCS);
+    if (f.expected == kStatusSuccess) {
+        EXPECT_EQ(urbs.size(), lastRequest() + 1) << "the sequence ran to its last step";
+        EXPECT_EQ(urbs.back().data, Bytes{0});
+        return;
+    }
+    // The failure ends the sequence; the hold follows it, and nothing releases the 8051 again.
+    EXPECT_EQ(urbs.back().data, Bytes{1});
+    EXPECT_LE(urbs.size(), f.request + 4);
+    for (size_t i = f.request + 1; i < urbs.size(); ++i)
+        EXPECT_FALSE(urbs[i].value == FX2_CPUCS && urbs[i].data == Bytes{0}) << i;
+    if (f.fault != UrbFault::DeviceGone) {
+        EXPECT_TRUE(board.chip()->cpuHeld());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,12 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 using LoaderPnp = LoaderFixture;
 
-TEST_F(LoaderPnp, FailedRecordEndsItsPassOnlyAndTheNextStepsRun)
+TEST_F(LoaderPnp, FailedRecordEndsTheDownloadWithThe8051Held)
 {
     faults->failUrb([](const SeenUrb&) { return true; }, UrbFault::Stall, firstLoaderRecord() + 10);
     EXPECT_EQ(start(), kStatusUnsuccessful);
-    // Records 11..58 of the loader are skipped; the release and the whole firmware follow.
-    EXPECT_EQ(faults->urbs().size(), lastRequest() + 1 - (loaderRecords() - 11));
+    // The loader's later records, its release and the firmware are not sent: only the hold.
+    EXPECT_EQ(faults->urbs().size(), firstLoaderRecord() + 10 + 1 + 2);
+    EXPECT_TRUE(board.chip()->cpuHeld());
 }
 
 TEST_F(LoaderPnp, LowerDriversFailingStartMeansNoDownload)
