@@ -31,7 +31,9 @@ OperationResult ReadHexFileForDownload(const std::string& path, HexImage& image,
 bool RefuseHighSegments(const HexImage& image, std::string& box)
 {
     for (const HexSegment& segment : image.segments()) {
-        if (segment.start >= kVendorDownloadLimit) {
+        // The whole segment must lie below the limit: one that starts below it and runs past would
+        // be cut short by the request.
+        if (segment.start >= kVendorDownloadLimit || segment.length > kVendorDownloadLimit - segment.start) {
             box += "\r\nThis version does not support vendor download of data to addresses >= 0x4000";
             return true;
         }
@@ -55,13 +57,15 @@ OperationResult DownloadHexToRam(FendrelState& state, const std::string& path, s
         box += FendrelText(kIdDriverNotOpened);
         return {};
     }
-    session.setCpuReset(true);
-    // Every segment goes down even after a failure, so that the outcome line (the last segment's)
-    // is never reached with part of the program missing unnoticed: any failure fails the download.
-    bool ok = true;
-    for (const HexSegment& segment : image.segments())
-        ok &= session.ramWrite(segment.start, image.data(segment), uint16_t(segment.length));
-    session.setCpuReset(false);
+    // The first failure ends the download with the 8051 still held: a partly written program
+    // never runs.
+    bool ok = session.setCpuReset(true);
+    for (const HexSegment& segment : image.segments()) {
+        if (!ok)
+            break;
+        ok = session.ramWrite(segment.start, image.data(segment), uint16_t(segment.length));
+    }
+    ok = ok && session.setCpuReset(false);
     box += "\r\n";
     box += FendrelText(ok ? kIdDownloadSucceeded : kIdDownloadFailed);
     return {ok, 0};

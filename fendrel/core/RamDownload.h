@@ -1,6 +1,6 @@
 #pragma once
 // Loading an Intel HEX program into the 8051's RAM with the chip's RAM-write request while the CPU
-// is held in reset, then releasing it. Synchronous; UI thread.
+// is held in reset, then releasing it (a failed download leaves it held). Synchronous; UI thread.
 
 #include "fendrel/core/FendrelState.h"
 
@@ -17,8 +17,8 @@ struct OperationResult {
 // Reads `path` into `image`: a file that does not open gives 104, a refused file the reader's id,
 // a file without data bytes 105. On success `box` becomes "Read file ...\r\nByte Count = ...".
 OperationResult ReadHexFileForDownload(const std::string& path, HexImage& image, std::string& box);
-// True when a segment starts at or above 0x4000, the end of what request 0xA0 reaches on the
-// FX2's RAM; appends the refusal line to `box`.
+// True when a segment reaches 0x4000 or above, the end of what request 0xA0 reaches on the FX2's
+// RAM; appends the refusal line to `box`.
 bool RefuseHighSegments(const HexImage& image, std::string& box);
 
 // The whole download into the current board; progress and outcome as lines in `box`.

@@ -81,6 +81,37 @@ TEST(RamDownload, HoldsTheCpuAroundTheSegmentsInOrder)
     EXPECT_EQ(r[2].value, 0x0100);
     EXPECT_EQ(r[3].value, 0xE600);
     EXPECT_EQ(r[3].data, Bytes{0});
+
+    // A segment ending at 0x4000 is the last one the request reaches.
+    board->requests.clear();
+    box.clear();
+    const std::string top = dir.file("top.hex", hexRecord(0, 0x3FF0, pattern(16, 3)) + kEnd);
+    ASSERT_TRUE(DownloadHexToRam(state, top, box).ok) << box;
+    ASSERT_EQ(board->requests.size(), 3u);
+    EXPECT_EQ(board->requests[1].value, 0x3FF0);
+}
+
+// A segment the board refuses ends the download: the rest is not sent, the 8051 stays held and the
+// outcome line says so.
+TEST(RamDownload, AFailedSegmentLeavesTheCpuHeld)
+{
+    usb::test::FaultUsbBackend bus;
+    usb::test::FakeBoard boot;
+    boot.productId = 0x1004;
+    auto board = bus.add(boot);
+    board->stallRequest = 1;
+    FendrelState state(bus);
+    state.settings.useCyUsb = true;
+    TempDir dir;
+    const std::string path =
+        dir.file("p.hex", hexRecord(0, 0x0000, pattern(32, 1)) + hexRecord(0, 0x0100, pattern(4, 2)) + kEnd);
+    std::string box;
+    const OperationResult r = DownloadHexToRam(state, path, box);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(box.find("\r\nError - Download instruction failed to run"), std::string::npos) << box;
+    EXPECT_EQ(box.find("SUCCESS"), std::string::npos) << box;
+    ASSERT_EQ(board->requests.size(), 2u) << "the hold and the refused segment only";
+    EXPECT_EQ(board->requests[0].data, Bytes{1});
 }
 
 TEST(RamDownload, RefusalsShowTheirMessageAndLeaveTheBoardAlone)
@@ -103,6 +134,8 @@ TEST(RamDownload, RefusalsShowTheirMessageAndLeaveTheBoardAlone)
         {"no end record", dir.file("a.hex", hexRecord(0, 0, {1})), kIdHexNoEnd, ""},
         {"no data", dir.file("b.hex", kEnd), kIdFileReadError, ""},
         {"above 0x4000", dir.file("c.hex", hexRecord(0, 0, {1}) + hexRecord(0, 0x4000, {2}) + kEnd), 0,
+         "This version does not support vendor download of data to addresses >= 0x4000"},
+        {"running past 0x4000", dir.file("e.hex", hexRecord(0, 0x3FF8, pattern(16, 4)) + kEnd), 0,
          "This version does not support vendor download of data to addresses >= 0x4000"},
     };
     for (const Case& c : cases) {

@@ -29,6 +29,8 @@ public:
         if (requestType == 0x80 && request == kRequestGetDescriptor)
             return descriptor(value, data, length);
         m_board->requests.push_back({requestType, request, value, index, Bytes(data, data + length)});
+        if (m_board->stallRequest == m_board->requests.size() - 1)
+            return kUsbErrorPipe;
         return length;
     }
 

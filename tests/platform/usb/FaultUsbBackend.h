@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct FakeBoard {
     std::vector<Bytes> written;  // bulk OUT packets, with their endpoint first
     std::vector<Setup> requests; // control requests other than GET_DESCRIPTOR
     std::deque<Fault> faults;    // consumed by the next transfers, one each
+    // The control request at this position of `requests` stalls (it is recorded all the same).
+    std::optional<size_t> stallRequest;
     bool openFails = false;
     bool gone = false;
     int resets = 0;
