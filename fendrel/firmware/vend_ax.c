@@ -115,6 +115,8 @@ static __bit readBytes(uint16_t at, volatile __xdata uint8_t* out, uint8_t n)
     return 1;
 }
 
+/* A byte the EEPROM does not take (none fitted, or it never acknowledges) stalls the request, as a
+ * failed read does, so that the host is told. */
 static void writeEeprom(uint16_t at, uint16_t length)
 {
     while (length != 0) {
@@ -128,9 +130,12 @@ static void writeEeprom(uint16_t at, uint16_t length)
             return;
         if (n > length)
             n = (uint8_t)length;
-        for (i = 0; i < n; ++i)
-            if (!writeByte(at + i, EP0BUF[i]))
+        for (i = 0; i < n; ++i) {
+            if (!writeByte(at + i, EP0BUF[i])) {
+                EP0CS |= bmEP0STALL;
                 return;
+            }
+        }
         at += n;
         length -= n;
     }

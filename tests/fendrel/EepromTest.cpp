@@ -140,6 +140,27 @@ TEST(Eeprom, BootIdentityWrittenThroughVendAxMakesTheBoardEnumerateWithIt)
     }
 }
 
+// On a board without an EEPROM the program stalls the write, and the page says the write failed.
+TEST(Eeprom, WriteWithoutAnEepromFails)
+{
+    TempDir dir;
+    for (bool kit : {true, false}) {
+        SCOPED_TRACE(kit ? "kit" : "ezusb");
+        BootBoard board; // no EEPROM contents: none fitted
+        FendrelState state;
+        state.settings.useCyUsb = kit;
+        std::string box;
+        ASSERT_TRUE(DownloadHexToRam(state, dir.file("v.hex", vendAxText()), box).ok) << box;
+        EepromProgrammer programmer(state);
+        std::string message, readout = "old";
+        const OperationResult w = programmer.writeOrVerify("C0 47 05 0A 10 01 00 00", false, message, readout);
+        EXPECT_FALSE(w.ok);
+        EXPECT_FALSE(programmer.lastWriteOk);
+        EXPECT_NE(message.find("Error - Attempt to write EEPROM failed."), std::string::npos) << message;
+        EXPECT_EQ(message.find("succeeded"), std::string::npos) << message;
+    }
+}
+
 TEST(Eeprom, GenericIdentityReadsTwelveBytes)
 {
     BootBoard board;
