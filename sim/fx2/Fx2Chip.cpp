@@ -419,6 +419,12 @@ void Fx2Chip::unplugAt(uint64_t virtualTimeNs)
     m_impl->unplugAtTicks = virtualTimeNs * 6 / 125;
 }
 
+bool Fx2Chip::endpoint0Stalled() const
+{
+    Lock lock(m_impl->mutex);
+    return m_impl->machine.registers.endpoint0Stalled();
+}
+
 uint64_t Fx2Chip::instructionCount() const
 {
     Lock lock(m_impl->mutex);

@@ -81,6 +81,9 @@ public:
     // running then: a fault at a fixed point of the traffic, whatever the host threads' timing.
     void unplugAt(uint64_t virtualTimeNs);
 
+    // The endpoint 0 STALL bit as the firmware last left it (a SETUP clears it); tests.
+    bool endpoint0Stalled() const;
+
     // Instructions executed since power-on (benchmarks).
     uint64_t instructionCount() const;
 

@@ -389,6 +389,8 @@ bool Fx2Registers::bulkEndpoint(int number, bool in, int* maxPacket) const
     return true;
 }
 
+bool Fx2Registers::endpoint0Stalled() const { return (m_xram[kEP0CS] & kEp0csStall) != 0; }
+
 bool Fx2Registers::endpointStalled(int number) const { return (m_xram[kEP2CS + endpointIndex(number)] & 1) != 0; }
 
 int Fx2Registers::outBuffersFree(int number) const

@@ -74,6 +74,7 @@ public:
     // Bulk endpoints by number (2, 4, 6, 8); false when not a valid endpoint of that direction.
     bool bulkEndpoint(int number, bool in, int* maxPacket) const;
     bool endpointStalled(int number) const;
+    bool endpoint0Stalled() const;
     int outBuffersFree(int number) const;
     void hostOutPacket(int number, const uint8_t* data, int length);
     bool inPacketReady(int number) const;

@@ -241,13 +241,15 @@ TEST_F(FirmwareTest, UnknownAndEmptyPacketsAreConsumed)
     drain();
     const uint8_t none = 0;
     ASSERT_EQ(board().sendCommand(&none, 0), 0);
-    ASSERT_EQ(send({0x77, 1, 2, 3}), 4);
     Reply r;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 2; ++i)
+        r = read();
+    EXPECT_FALSE(board().chip()->endpoint0Stalled()) << "an empty packet is released quietly";
+    ASSERT_EQ(send({0x77, 1, 2, 3}), 4);
+    for (int i = 0; i < 2; ++i)
         r = read();
     EXPECT_EQ(r.bytes[VNA_REPLY_COMMAND], 0);
-    uint8_t dev[18];
-    EXPECT_LT(board().chip()->control(0x80, 6, 0x0100, 0, dev, sizeof dev, 1000), 18 + 1);
+    EXPECT_TRUE(board().chip()->endpoint0Stalled()) << "an unknown command stalls endpoint 0";
     // the next point is served normally
     ASSERT_EQ(send(point(VNA_PF_LOAD | VNA_PF_HOLD_REPLY | VNA_PF_HOLD_CMD, 0, 1, kFastAdc, 0, 5, 0, 5)),
               VNA_POINT_LEN_PAIR);
