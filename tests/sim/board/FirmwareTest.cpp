@@ -239,6 +239,9 @@ TEST_F(FirmwareTest, LineOutputsApplyOnlyTheFieldsPresent)
 TEST_F(FirmwareTest, UnknownAndEmptyPacketsAreConsumed)
 {
     drain();
+    uint8_t device[18];
+    ASSERT_EQ(board().chip()->control(0x80, 6, 0x0100, 0, device, sizeof device, 1000), 18)
+        << "a SETUP clears what an earlier test left stalled";
     const uint8_t none = 0;
     ASSERT_EQ(board().sendCommand(&none, 0), 0);
     Reply r;
