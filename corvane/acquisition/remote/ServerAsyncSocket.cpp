@@ -75,6 +75,8 @@ void ServerAsyncSocket::OnAccept()
     }
     m_connection->m_fd = fd;
     m_connection->m_receive.Clear();
+    m_connection->m_lastReceived = m_connection->m_now();
+    m_connection->m_partial = false;
     m_connection->postStatus(kStatusConnected);
 }
 
@@ -95,8 +97,30 @@ void ServerAsyncSocket::OnReceive()
         OnClose();
         return;
     }
+    const Clock::time_point now = m_now();
+    m_lastReceived = now;
     m_receive.Append(ByteView(chunk, size_t(n)));
     answerBuffered();
+    const bool partial = m_fd >= 0 && !m_receive.View().empty();
+    if (partial && !m_partial)
+        m_partialSince = now;
+    m_partial = partial;
+}
+
+void ServerAsyncSocket::CheckTimeouts()
+{
+    if (m_fd < 0)
+        return;
+    const Clock::time_point now = m_now();
+    const bool idle = now - m_lastReceived >= kIdleTimeout;
+    const bool stuck = m_partial && now - m_partialSince >= kPartialFrameTimeout;
+    if (!idle && !stuck)
+        return;
+    logMessage("remote", "closing the client connection: %s", idle ? "nothing received for too long" : "a request left unfinished");
+    ShutDownAndClose();
+    m_receive.Clear();
+    m_partial = false;
+    postStatus(kStatusIdle);
 }
 
 void ServerAsyncSocket::answerBuffered()
@@ -143,6 +167,7 @@ void ServerAsyncSocket::OnClose()
 {
     close();
     m_receive.Clear();
+    m_partial = false;
     postStatus(kStatusIdle);
 }
 

@@ -6,7 +6,9 @@
 
 #include "corvane/acquisition/remote/RemoteFrame.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace corvane {
@@ -26,9 +28,15 @@ inline constexpr uint32_t kServeLoopback = 0x7F000001;
 
 class ServerAsyncSocket {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static constexpr int kListenBacklog = 5;
     // Bytes taken from the connection per readable notification.
     static constexpr size_t kReceiveChunk = 512;
+    // A connection that sends nothing for this long, or leaves a frame unfinished for this long, is
+    // closed, so that one client cannot keep the hardware from every other.
+    static constexpr std::chrono::seconds kIdleTimeout{300};
+    static constexpr std::chrono::seconds kPartialFrameTimeout{5};
 
     ServerAsyncSocket() = default;
     ~ServerAsyncSocket();
@@ -52,6 +60,10 @@ public:
     void OnClose();
     // Both directions shut down, then the descriptor closed.
     void ShutDownAndClose();
+    // Connection socket, called periodically: closes a connection past either time-out, as a peer's
+    // close would. The clock is replaceable for tests.
+    void CheckTimeouts();
+    void SetClock(std::function<Clock::time_point()> now) { m_now = std::move(now); }
 
     int Fd() const { return m_fd; }
     const std::string& StatusText() const { return m_statusText; }
@@ -71,6 +83,10 @@ private:
     ServerAsyncSocket* m_connection = nullptr; // listening socket: where connections go
     ServerAsyncSocket* m_listener = nullptr;   // connection socket: its listening socket
     int m_fd = -1;
+    std::function<Clock::time_point()> m_now = [] { return Clock::now(); };
+    Clock::time_point m_lastReceived;  // accept, then the last bytes received
+    Clock::time_point m_partialSince;  // when the bytes still buffered began to wait
+    bool m_partial = false;
 };
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <arpa/inet.h>
@@ -74,6 +75,12 @@ void CNetworkServerDialog::StartServer()
         m_listen->OnAccept();
         watchConnection();
     });
+    m_timeoutTimer = new QTimer(this);
+    connect(m_timeoutTimer, &QTimer::timeout, this, [this] {
+        m_connection->CheckTimeouts();
+        watchConnection();
+    });
+    m_timeoutTimer->start(1000);
 }
 
 // The connection socket's descriptor changes with every client: the notifier follows it.
@@ -114,6 +121,8 @@ void CNetworkServerDialog::OnStatusNotification()
 
 void CNetworkServerDialog::stopServer()
 {
+    delete m_timeoutTimer;
+    m_timeoutTimer = nullptr;
     delete m_connectionNotifier;
     m_connectionNotifier = nullptr;
     delete m_listenNotifier;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace corvane {
 
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<ServerAsyncSocket> m_connection;
     QSocketNotifier* m_listenNotifier = nullptr;
     QSocketNotifier* m_connectionNotifier = nullptr;
+    QTimer* m_timeoutTimer = nullptr; // the connection's time-outs, checked each second
 };
 
 // The settings tree's entry: the server runs only on the USB interface, else message 488.

@@ -93,6 +93,83 @@ TEST_F(RemoteServer, ASecondClientIsRefusedWhileOneIsServed)
     EXPECT_EQ(server.status.snapshot().back(), "Cannot Accept Connection");
 }
 
+// The sockets driven on the test's thread with a clock of the test's: a client that leaves a frame
+// unfinished or sends nothing keeps every other client out only until its time-out.
+TEST(RemoteServerTimeouts, AStuckClientIsClosedAndTheNextOneServed)
+{
+    CDevice device("", 0);
+    const int port = freeLoopbackPort();
+    ServerAsyncSocket listen, connection;
+    StatusLog status;
+    status.connection = &connection;
+    listen.SetDocument(&device);
+    connection.SetDocument(&device);
+    listen.SetConnection(&connection);
+    listen.SetDialog(&status);
+    ServerAsyncSocket::Clock::time_point now{};
+    connection.SetClock([&] { return now; });
+    ASSERT_TRUE(listen.Create(port, kServeLoopback));
+    ASSERT_TRUE(listen.Listen(ServerAsyncSocket::kListenBacklog));
+    auto readable = [](int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 2000) > 0;
+    };
+    auto take = [&](RawPeer& peer) {
+        ASSERT_TRUE(peer.connectTo(port));
+        ASSERT_TRUE(readable(listen.Fd()));
+        listen.OnAccept();
+    };
+    auto deliver = [&](RawPeer& peer, const Bytes& bytes) {
+        ASSERT_EQ(::send(peer.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        ASSERT_TRUE(readable(connection.Fd()));
+        connection.OnReceive();
+    };
+    const Bytes check = request(3);
+    const Bytes lines = request(2, EncodePortABRequest(5, 9));
+    const struct {
+        const char* what;
+        Bytes first, later; // sent at the start and 4 s later
+        std::chrono::seconds limit;
+    } cases[] = {
+        {"six bytes of a frame, one more later", Bytes(lines.begin(), lines.begin() + 6), Bytes{lines[6]},
+         ServerAsyncSocket::kPartialFrameTimeout},
+        {"nothing at all", {}, {}, ServerAsyncSocket::kIdleTimeout},
+        {"a whole request, then nothing", check, {}, ServerAsyncSocket::kIdleTimeout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawPeer stuck;
+        take(stuck);
+        ASSERT_GE(connection.Fd(), 0);
+        if (!c.first.empty())
+            deliver(stuck, c.first);
+        if (c.first == check) {
+            EXPECT_EQ(stuck.receive(11).size(), 11u);
+        }
+        now += std::chrono::seconds(4);
+        if (!c.later.empty())
+            deliver(stuck, c.later); // bytes that trickle in do not extend an unfinished frame's time
+        RawPeer other; // refused while the stuck client holds the connection
+        take(other);
+        EXPECT_TRUE(other.receive(1).empty());
+        EXPECT_EQ(status.snapshot().back(), "Cannot Accept Connection");
+
+        now += c.limit - std::chrono::seconds(5);
+        connection.CheckTimeouts();
+        EXPECT_GE(connection.Fd(), 0) << "a second before its time-out";
+        now += std::chrono::seconds(1);
+        connection.CheckTimeouts();
+        EXPECT_EQ(connection.Fd(), -1);
+        EXPECT_TRUE(stuck.receive(1).empty()) << "closed by the server";
+        EXPECT_EQ(status.snapshot().back(), "Idle: Awaiting connection");
+
+        RawPeer next;
+        take(next);
+        deliver(next, check);
+        EXPECT_EQ(next.receive(11).size(), 11u) << "the next client is served";
+    }
+}
+
 TEST(RemoteServerListen, ServesLoopbackOnlyByDefault)
 {
     CDevice device("", 0);
