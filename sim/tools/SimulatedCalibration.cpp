@@ -131,6 +131,8 @@ bool SimulatedCalibration::Run(const std::string& file, std::string* error)
     prepare(doc, *this);
 
     ScriptedCalibrationDialogs dialogs(doc, queue);
+    // Only a hang ends a standard's scan: a loaded machine (or a sanitizer build) may take minutes.
+    dialogs.scanTimeout = std::chrono::minutes(5);
     std::string failure;
     dialogs.onPrompt = [&](const ScriptedCalibrationDialogs::Prompt& p) {
         const char* device = standardFor(p.prompt);

@@ -92,7 +92,7 @@ protected:
         const std::string description = Description();
         ::setenv("CORVANE_SIM", description.c_str(), 1);
         const std::string file = xdg.root + "/sim.Corvane.cal";
-        ASSERT_EQ(runProgram({CORVANE_SIMCAL, file}, 120s), 0);
+        ASSERT_EQ(runProgram({CORVANE_SIMCAL, file}, 500s), 0); // a hang's limit, under the test's
         sim::SimBus::instance().unplugAll();
         std::string error;
         ASSERT_TRUE(sim::SimBus::instance().plug(description, &error)) << error;
