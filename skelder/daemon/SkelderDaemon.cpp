@@ -4,11 +4,13 @@
 #include "platform/usb/UsbBackend.h"
 #include "platform/wdm/DeviceWatcher.h"
 #include "platform/wdm/PnpManager.h"
+#include "skelder/daemon/DaemonConfig.h"
 #include "skelder/firmware/include/vna_protocol.h"
 #include "skelder/loader/LoaderDriver.h"
 #include "skelder/loader/LoaderInstallation.h"
 
 #include <chrono>
+#include <vector>
 
 namespace corvane::skelder {
 
@@ -50,8 +52,18 @@ size_t boardsRunningFirmware(usb::UsbBackend& backend)
 
 int runDaemon(const DaemonOptions& options, const std::atomic<bool>& stop)
 {
+    DaemonConfig config;
+    std::string error;
+    if (!readDaemonConfig(options.configPath, &config, &error))
+        logMessage("skelder", "%s; the defaults hold", error.c_str());
+    std::vector<usb::UsbIdentity> identities(loaderIdentities().begin(), loaderIdentities().end());
+    if (config.loadBlankBoards)
+        identities.push_back(kBlankFx2Identity);
+    else
+        logMessage("skelder", "blank FX2 boards (%04x:%04x) are left alone (LoadBlankBoards=no in %s)",
+                   kBlankFx2Identity.vendorId, kBlankFx2Identity.productId, options.configPath.c_str());
     usb::UsbBackend& backend = usb::UsbBackend::system();
-    wdm::PnpManager pnp(backend, &DriverEntry, loaderIdentities());
+    wdm::PnpManager pnp(backend, &DriverEntry, identities);
     if (!pnp.loaded())
         return 1;
     std::unique_ptr<wdm::DeviceWatcher> watcher = wdm::DeviceWatcher::system();

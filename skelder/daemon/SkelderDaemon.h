@@ -5,11 +5,13 @@
 // as the VNA interface. Runs on the calling thread until stopped (or, once, for the boards present).
 
 #include <atomic>
+#include <string>
 
 namespace corvane::skelder {
 
 struct DaemonOptions {
     bool once = false; // load the boards present, wait for them to come back, and return
+    std::string configPath; // the configuration file (DaemonConfig.h)
 };
 
 // 0 when every download that was started succeeded; 1 otherwise. `stop` ends the loop.

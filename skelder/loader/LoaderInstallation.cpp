@@ -4,11 +4,11 @@ namespace corvane::skelder {
 
 namespace {
 
-// An FX2 without boot EEPROM enumerates as 0x04B4:0x8613 (FX2 TRM 3.4); the VNA boards' EEPROM
-// presets give 0x0547:0x1004, 0x1008, 0x100A and 0x100C. The 9912 boards (48-bit DDS words) and
-// the HP-IB card have boot identities of their own and need other firmware: they are not listed.
+// The VNA boards' EEPROM presets give 0x0547:0x1004, 0x1008, 0x100A and 0x100C. The 9912 boards
+// (48-bit DDS words) and the HP-IB card have boot identities of their own and need other firmware:
+// they are not listed.
 constexpr usb::UsbIdentity kIdentities[] = {
-    {0x04B4, 0x8613}, {0x0547, 0x1004}, {0x0547, 0x1008}, {0x0547, 0x100A}, {0x0547, 0x100C},
+    {0x0547, 0x1004}, {0x0547, 0x1008}, {0x0547, 0x100A}, {0x0547, 0x100C},
 };
 
 } // namespace

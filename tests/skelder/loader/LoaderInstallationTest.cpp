@@ -10,8 +10,9 @@
 
 using namespace corvane;
 
-// The udev rule starts the daemon for exactly the identities the loader takes, so that a board the
-// daemon would load always wakes it, and no other board does.
+// The udev rule gives the loader's user the device and starts the daemon for exactly the identities
+// the loader takes, so that a board the daemon would load always wakes it, and no other board does;
+// a blank FX2 only when the daemon's configuration says so.
 TEST(LoaderInstallation, UdevRuleWakesTheDaemonForEachInstalledIdentity)
 {
     std::string text;
@@ -21,13 +22,19 @@ TEST(LoaderInstallation, UdevRuleWakesTheDaemonForEachInstalledIdentity)
     for (std::string_view line : splitLines(text))
         if (!line.empty() && line[0] != '#')
             rules.emplace(line);
+    const char* match = "ACTION==\"add\", SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"%04x\", "
+                        "ATTR{idProduct}==\"%04x\", ";
+    const std::string grant = "GROUP=\"skelder\", MODE=\"0660\", TAG+=\"systemd\", ENV{SYSTEMD_WANTS}+=\"skelder.service\"";
     std::multiset<std::string> expected;
     for (const usb::UsbIdentity& id : skelder::loaderIdentities())
-        expected.insert(cfmt("ACTION==\"add\", SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"%04x\", "
-                             "ATTR{idProduct}==\"%04x\", TAG+=\"systemd\", ENV{SYSTEMD_WANTS}+=\"skelder.service\"",
-                             id.vendorId, id.productId));
+        expected.insert(cfmt(match, id.vendorId, id.productId) + grant);
+    const usb::UsbIdentity blank = skelder::kBlankFx2Identity;
+    expected.insert(cfmt(match, blank.vendorId, blank.productId) + "PROGRAM=\"" SKELDER_BINDIR
+                    "/skelder --blank-boards\", RESULT==\"yes\", " + grant);
     EXPECT_EQ(rules, expected);
-    for (const usb::UsbIdentity& id : skelder::loaderIdentities())
+    for (const usb::UsbIdentity& id : skelder::loaderIdentities()) {
         EXPECT_TRUE(usb::identityInClass(usb::UsbInterfaceClass::CyUsbDefault, id.vendorId, id.productId))
             << "a boot identity of the USB layer";
+        EXPECT_FALSE(id.vendorId == blank.vendorId && id.productId == blank.productId);
+    }
 }
