@@ -65,8 +65,8 @@ CLeftView::CLeftView(CCorvaneDoc& doc, TreeDocumentLink& link, QWidget* parent)
         m_images[i] = renderIcon(kImageResources[i]);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { onCurrentChanged(current); });
-    connect(this, &QTreeWidget::itemExpanded, this, [this] { RefreshTree(); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this] { RefreshTree(); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this] { queueRefresh(); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this] { queueRefresh(); });
     doc.RegisterView(static_cast<LeftViewPort*>(this));
 }
 
@@ -189,12 +189,41 @@ bool CLeftView::viewportEvent(QEvent* event)
     return QTreeWidget::viewportEvent(event);
 }
 
+// A choice refills groups, which deletes items that Qt's selection handling is still working on; so
+// it runs once that handling has returned, on the item found again by its place, text and data.
 void CLeftView::onCurrentChanged(QTreeWidgetItem* current)
 {
-    if (m_filling)
+    if (m_filling || !current || !current->parent())
         return;
     const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-    ChooseItem(current, ctrl);
+    const int group = indexOfTopLevelItem(current->parent());
+    const int index = current->parent()->indexOfChild(current);
+    const QString text = current->text(0);
+    const QVariant data = current->data(0, kDataRole);
+    QMetaObject::invokeMethod(
+        this,
+        [this, group, index, text, data, ctrl] {
+            QTreeWidgetItem* parent = topLevelItem(group);
+            QTreeWidgetItem* item = parent ? parent->child(index) : nullptr;
+            if (item && item->text(0) == text && item->data(0, kDataRole) == data)
+                ChooseItem(item, ctrl);
+        },
+        Qt::QueuedConnection);
+}
+
+// Expanding or collapsing a group refills the tree after Qt has finished with the item.
+void CLeftView::queueRefresh()
+{
+    if (m_filling || m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            RefreshTree();
+        },
+        Qt::QueuedConnection);
 }
 
 int CLeftView::message(int stringId, unsigned style)

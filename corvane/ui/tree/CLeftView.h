@@ -98,6 +98,7 @@ private:
 
     // Choosing.
     void onCurrentChanged(QTreeWidgetItem* current);
+    void queueRefresh();
     void finish(Group group, std::optional<std::pair<bool, bool>> recompute);
     void chooseDisplay(Group group, uint32_t value);
     void ToggleDisplayPair(uint32_t value, bool ctrl);
@@ -142,6 +143,7 @@ private:
     double m_upperLimitMHz = 0.0; // bound of the "LLC Q @ Freq (MHz)" prompt
     int m_switchLines = 1;        // read from the board while no run owns it
     bool m_filling = false;
+    bool m_refreshQueued = false;
     CEditNotes* m_printNotes = nullptr;
     ModalRunner m_runModal;
 };

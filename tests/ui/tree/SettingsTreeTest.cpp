@@ -164,11 +164,31 @@ TEST_F(TreeTest, ExpandingRefillsTheGroupsFromTheDocument)
     doc->storesHoldingData = 0;
     doc->storesShown = 0b10;
     group(G::kDisplayOptions)->setExpanded(true);
+    QCoreApplication::processEvents(); // the refill waits for Qt's expansion to return
     EXPECT_NE(find(G::kInstrumentMode, QStringLiteral("Trace Averages 7")), nullptr);
     EXPECT_EQ(image(G::kLoadStore, QStringLiteral("Display Store 2")), 1);
     doc->traceAverage = 9;
     tree->FillInstrumentModeGroup();
     EXPECT_NE(find(G::kInstrumentMode, QStringLiteral("Trace Averages 9")), nullptr);
+}
+
+// Selecting a child of a collapsed group as a user does: the choice runs after Qt's selection
+// handling, which its refill of the groups would otherwise pull the items from under.
+TEST_F(TreeTest, ASelectedItemActsAfterTheSelectionHandlingReturns)
+{
+    build();
+    const int before = doc->autoLoadSaveTraceData;
+    QTreeWidgetItem* item = find(G::kLoadStore, QStringLiteral("Auto load/save trace data"));
+    ASSERT_NE(item, nullptr);
+    group(G::kLoadStore)->setExpanded(false);
+    tree->setCurrentItem(item);
+    EXPECT_EQ(doc->autoLoadSaveTraceData, before) << "not inside the selection change";
+    QCoreApplication::processEvents();
+    EXPECT_NE(doc->autoLoadSaveTraceData, before);
+    EXPECT_EQ(tree->currentItem(), group(G::kLoadStore));
+    EXPECT_TRUE(group(G::kLoadStore)->isExpanded());
+    QCoreApplication::processEvents();
+    EXPECT_NE(find(G::kLoadStore, QStringLiteral("Auto load/save trace data")), nullptr);
 }
 
 TEST_F(TreeTest, InfoTips)
