@@ -10,6 +10,7 @@
 #include "corvane/ui/app/Edition.h"
 #include "corvane/ui/app/ShellRegistration.h"
 #include "corvane/ui/app/StartupSplash.h"
+#include "corvane/ui/app/TerminationSignals.h"
 #include "corvane/ui/base/ControlIds.h"
 #include "corvane/ui/base/QtNotificationSink.h"
 #include "corvane/ui/base/QtUiServices.h"
@@ -31,6 +32,7 @@
 #include <QDBusConnection>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QSessionManager>
 #include <filesystem>
 
 namespace corvane {
@@ -109,6 +111,10 @@ bool CCorvaneApp::InitInstance(const std::vector<std::string>& args, const std::
     }
     if (m_commandLine.shell == CommandLineInfo::Shell::FileOpen)
         openFiles(m_commandLine.fileNames);
+    // A termination signal or the end of the session closes the program as File > Exit does.
+    m_terminationSignals = std::make_unique<TerminationSignals>([this] { OnCommand(kAppExit); });
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, m_frame.get(),
+                     [this](QSessionManager&) { OnCommand(kAppExit); });
     m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
@@ -222,6 +228,7 @@ void CCorvaneApp::openFiles(const std::vector<std::string>& paths)
 
 int CCorvaneApp::ExitInstance()
 {
+    m_terminationSignals.reset();
     m_automation.reset();
     m_remoteClientPort.reset();
     if (m_calibrationDialogs) {

@@ -28,6 +28,7 @@ class QtCalibrationDialogs;
 class QtNotificationSink;
 class QtRemoteClientPort;
 class QtUiServices;
+class TerminationSignals;
 
 class CCorvaneApp : public CommandTarget {
 public:
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<AutomationServer> m_automation;
     std::unique_ptr<QtRemoteClientPort> m_remoteClientPort;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TerminationSignals> m_terminationSignals;
 };
 
 } // namespace corvane

@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <csignal>
+#include <filesystem>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -189,6 +191,28 @@ TEST_F(AppWiring, EveryFileOnTheCommandLineOpensInOrderAsADrop)
     EXPECT_EQ(doc->storeFileNames[0], "");
     EXPECT_EQ(doc->storesHoldingData, 0b110u);
     EXPECT_GT(doc->stores[1].pointCount, 0);
+}
+
+} // namespace
+} // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// SIGTERM, as sent at logout, closes the main window as File > Exit does instead of ending the process.
+TEST_F(AppWiring, TerminationSignalClosesTheProgramAsExitDoes)
+{
+    start();
+    frame->show();
+    ASSERT_TRUE(frame->isVisible());
+    const std::filesystem::path profile = xdg.config + "/Kelsworth/corvane.ini";
+    std::filesystem::remove(profile);
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    for (int i = 0; i < 200 && frame->isVisible(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(frame->isVisible());
+    app->ExitInstance();
+    EXPECT_TRUE(std::filesystem::exists(profile)) << "the settings were written";
 }
 
 } // namespace
