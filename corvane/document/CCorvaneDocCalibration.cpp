@@ -175,13 +175,14 @@ bool CCorvaneDoc::ReadCalibrationFile(const std::string& fileName, bool reportMi
 
 int CCorvaneDoc::WriteCalibrationFile(const std::string& fileName)
 {
-    // Notes are written only when the notes dialog (a user-interface dialog) says Include; a given
-    // name never writes them.
+    // Notes are written only when the notes dialog says Include; a given name never writes them.
     std::string path = fileName;
-    const bool withNotes = false;
+    bool withNotes = false;
     if (path.empty()) {
         if (!m_context.ui)
             return 0;
+        if (promptForNotesInCalDataSave)
+            withNotes = m_context.ui->EditCalibrationNotes(calibration.calibrationNotes);
         FileChoice choice{kCalibrationFilter, "Corvane.cal", ""};
         path = m_context.ui->ChooseSaveFile(choice).value_or("");
         if (path.empty())

@@ -66,6 +66,9 @@ public:
     // Modal markers dialog: 1 when the markers were changed. Options dialog: edits settings directly.
     virtual int RunMarkersDialog() = 0;
     virtual void RunOptionsDialog() = 0;
+    // The calibration notes dialog on `notes`: true when the user chose to include them (the notes
+    // then hold the dialog's text), false on Cancel (unchanged).
+    virtual bool EditCalibrationNotes(std::string& notes) = 0;
 
     virtual void Beep() = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "DocumentTestSupport.h"
 #include "calibration/CalibrationFixture.h"
+#include "corvane/document/headless/HeadlessUi.h"
 
 #include <cmath>
 #include <random>
@@ -219,4 +220,34 @@ TEST_F(DocumentProcessing, CalibrationFileRoundTripThroughTheDocument)
 
     EXPECT_FALSE(d.ReadCalibrationFile((m_root / "missing.Corvane.cal").string(), false));
     EXPECT_EQ(d.currentCalibFile, path);
+}
+
+// A save the user names asks for the notes first; Include writes them into the file, which brings
+// them back; Cancel writes a file without notes, which clears them on reading.
+TEST_F(DocumentProcessing, CalibrationNotesRoundTripThroughAFile)
+{
+    HeadlessUi ui;
+    m_context.ui = &ui;
+    CCorvaneDoc d(m_context);
+    measureStandards(d.calibration, m_box, kStart, kStop, kSteps + 1);
+    d.calibration.calibrationModeWord = 0;
+    d.promptForNotesInCalDataSave = 1;
+    const std::string path = (m_root / "noted.Corvane.cal").string();
+    const std::string notes = "Bench 2, new SMA cable \xC2\xB1 0.1 dB";
+    ui.notesAnswers = {notes, std::nullopt};
+    ui.fileAnswers = {path, path};
+
+    d.WriteCalibrationFile(std::string());
+    d.calibration.calibrationNotes = "stale";
+    ASSERT_TRUE(d.ReadCalibrationFile(path, false));
+    EXPECT_EQ(d.calibration.calibrationNotes, notes);
+
+    d.WriteCalibrationFile(std::string()); // notes dialog cancelled
+    ASSERT_TRUE(d.ReadCalibrationFile(path, false));
+    EXPECT_EQ(d.calibration.calibrationNotes, "");
+    EXPECT_EQ(std::count(ui.calls.begin(), ui.calls.end(), "EditCalibrationNotes"), 2);
+
+    // A given name asks nothing and writes no notes.
+    d.WriteCalibrationFile(path);
+    EXPECT_EQ(std::count(ui.calls.begin(), ui.calls.end(), "EditCalibrationNotes"), 2);
 }

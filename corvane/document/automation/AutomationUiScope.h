@@ -23,6 +23,7 @@ public:
     ProceedAnywayAnswer ProceedAnyway(int) override { return {}; }
     int RunMarkersDialog() override { return 0; }
     void RunOptionsDialog() override {}
+    bool EditCalibrationNotes(std::string&) override { return false; }
     void Beep() override {}
 
 private:

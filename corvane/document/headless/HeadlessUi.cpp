@@ -94,6 +94,19 @@ void HeadlessUi::RunOptionsDialog()
     calls.push_back("RunOptionsDialog");
 }
 
+bool HeadlessUi::EditCalibrationNotes(std::string& notes)
+{
+    calls.push_back("EditCalibrationNotes");
+    if (notesAnswers.empty())
+        return false;
+    std::optional<std::string> answer = std::move(notesAnswers.front());
+    notesAnswers.pop_front();
+    if (!answer)
+        return false;
+    notes = *answer;
+    return true;
+}
+
 void HeadlessUi::Beep()
 {
     calls.push_back("Beep");

@@ -27,6 +27,7 @@ public:
     std::deque<std::optional<int>> storeAnswers;
     std::deque<ProceedAnywayAnswer> proceedAnswers;
     int markersDialogResult = 0;
+    std::deque<std::optional<std::string>> notesAnswers;
 
     std::vector<Shown> shown;
     std::vector<Shown> notices; // shown without waiting (stringId 0)
@@ -43,6 +44,8 @@ public:
     ProceedAnywayAnswer ProceedAnyway(int messageId) override;
     int RunMarkersDialog() override;
     void RunOptionsDialog() override;
+    // Answered from notesAnswers: a text is included, nothing (or an empty queue) cancels.
+    bool EditCalibrationNotes(std::string& notes) override;
     void Beep() override;
 
     // Ids of the string messages shown so far, in order.

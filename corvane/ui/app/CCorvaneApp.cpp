@@ -14,6 +14,7 @@
 #include "corvane/ui/base/ControlIds.h"
 #include "corvane/ui/base/QtNotificationSink.h"
 #include "corvane/ui/base/QtUiServices.h"
+#include "corvane/ui/calibration/CDialogCalibrationNotes.h"
 #include "corvane/ui/calibration/QtCalibrationDialogs.h"
 #include "corvane/ui/dialogs/CDialogOptions.h"
 #include "corvane/ui/dialogs/CMarkersDialog.h"
@@ -163,6 +164,10 @@ void CCorvaneApp::createDocumentAndFrame()
     m_ui->setOptionsDialogRunner([this](QWidget* parent) {
         CDialogOptions dialog(parent, m_doc.get());
         return dialog.exec();
+    });
+    m_ui->setCalibrationNotesRunner([](QWidget* parent, std::string& notes) {
+        CDialogCalibrationNotes dialog(parent, &notes);
+        return dialog.exec() == QDialog::Accepted;
     });
     m_sink = std::make_unique<QtNotificationSink>(m_router);
     ApplicationContext context;

@@ -169,6 +169,15 @@ void QtUiServices::RunOptionsDialog()
     m_runOptionsDialog(m_parent);
 }
 
+bool QtUiServices::EditCalibrationNotes(std::string& notes)
+{
+    if (!m_runNotesDialog) {
+        logMessage("ui", "the calibration notes dialog is not available in this build");
+        return false;
+    }
+    return m_runNotesDialog(m_parent, notes);
+}
+
 void QtUiServices::Beep() { QApplication::beep(); }
 
 } // namespace corvane

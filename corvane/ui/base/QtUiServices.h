@@ -20,6 +20,8 @@ public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }
     void setMarkersDialogRunner(DialogRunner runner) { m_runMarkersDialog = std::move(runner); }
     void setOptionsDialogRunner(DialogRunner runner) { m_runOptionsDialog = std::move(runner); }
+    using NotesRunner = std::function<bool(QWidget* parent, std::string& notes)>;
+    void setCalibrationNotesRunner(NotesRunner runner) { m_runNotesDialog = std::move(runner); }
 
     int ShowMessage(int stringId, unsigned style) override;
     int ShowMessageText(const std::string& text, unsigned style) override;
@@ -31,12 +33,14 @@ public:
     ProceedAnywayAnswer ProceedAnyway(int messageId) override;
     int RunMarkersDialog() override;
     void RunOptionsDialog() override;
+    bool EditCalibrationNotes(std::string& notes) override;
     void Beep() override;
 
 private:
     QWidget* m_parent = nullptr;
     DialogRunner m_runMarkersDialog;
     DialogRunner m_runOptionsDialog;
+    NotesRunner m_runNotesDialog;
 };
 
 // The Qt name filter of a "Text (*.ext)|*.ext|...||" filter: "Text (*.ext);;...".

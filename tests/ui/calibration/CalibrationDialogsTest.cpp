@@ -6,11 +6,13 @@
 
 #include "corvane/res/StringTable.h"
 #include "corvane/ui/calibration/CDialogCalPrompt.h"
+#include "corvane/ui/calibration/CDialogCalibrationNotes.h"
 #include "corvane/ui/calibration/CDialogCalibrateProgress.h"
 #include "corvane/ui/calibration/CDialogUnguidedCalibration.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -129,4 +131,23 @@ TEST_F(CalibrationDialogs, DocumentUpdatesReachTheControls)
     readings.SetProgressPosition(9999, 1); // no such control: nothing happens
     EXPECT_EQ(prompt.itemAs<QLineEdit>(1055)->text(), QStringLiteral("0.123456V"));
     EXPECT_EQ(prompt.itemAs<QProgressBar>(1026)->value(), 256);
+}
+
+TEST_F(CalibrationDialogs, NotesDialogIncludesClearsOrLeavesTheNotes)
+{
+    std::string notes = "old";
+    {
+        CDialogCalibrationNotes dialog(nullptr, &notes);
+        EXPECT_EQ(dialog.itemAs<QPlainTextEdit>(1015)->toPlainText(), QStringLiteral("old"));
+        dialog.itemAs<QPlainTextEdit>(1015)->setPlainText(QStringLiteral("two\nlines"));
+        dialog.reject();
+    }
+    EXPECT_EQ(notes, "old") << "Cancel";
+    CDialogCalibrationNotes dialog(nullptr, &notes);
+    dialog.itemAs<QPushButton>(1203)->click();
+    EXPECT_TRUE(dialog.itemAs<QPlainTextEdit>(1015)->toPlainText().isEmpty());
+    dialog.itemAs<QPlainTextEdit>(1015)->setPlainText(QStringLiteral("two\nlines"));
+    dialog.itemAs<QPushButton>(1)->click();
+    EXPECT_EQ(notes, "two\nlines");
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
