@@ -5,6 +5,7 @@
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/UiServices.h"
+#include "corvane/ui/dialogs/CDialogFilesaveTypes.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/graph/DocumentMarkerServices.h"
 #include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
@@ -138,8 +139,13 @@ bool CMainFrame::CreateWindow(Window window)
 {
     if (window == Window::MarkerMeasurement) {
         if (!m_markerMeasurements) {
-            if (!m_markerServices)
+            if (!m_markerServices) {
                 m_markerServices = std::make_unique<DocumentMarkerServices>(m_doc);
+                m_markerServices->SetTypeChooser([this](std::array<FlagSet128, 5>& sets, int titleId) {
+                    CDialogFilesaveTypes chooser(m_markerMeasurements.data(), &sets, titleId);
+                    return chooser.exec() == QDialog::Accepted;
+                });
+            }
             m_markerMeasurements = new CMarkerMeasurementDialog(this, m_doc, m_doc.markerMeasurementsShown,
                                                                 m_doc.markerPlacementPending, *m_markerServices);
             m_doc.RegisterToolWindow(ToolWindowKind::MarkerMeasurement, m_markerMeasurements.data());

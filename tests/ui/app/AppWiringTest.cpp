@@ -7,13 +7,19 @@
 #include "corvane/ui/app/CMainFrame.h"
 #include "corvane/document/UiServices.h"
 #include "corvane/ui/base/ActionSet.h"
+#include "corvane/ui/dialogs/CDialogFilesaveTypes.h"
 #include "corvane/ui/dialogs/CDialogOptions.h"
+#include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
+#include "corvane/document/ToolWindowPort.h"
 #include "corvane/ui/dialogs/CMarkersDialog.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/views/CCorvaneReportView.h"
 #include "tests/ui/QtTestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -213,6 +219,42 @@ TEST_F(AppWiring, TerminationSignalClosesTheProgramAsExitDoes)
     EXPECT_FALSE(frame->isVisible());
     app->ExitInstance();
     EXPECT_TRUE(std::filesystem::exists(profile)) << "the settings were written";
+}
+
+} // namespace
+} // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// "Configure" of the marker measurements window runs the type chooser; what is ticked there is listed.
+TEST_F(AppWiring, MarkerMeasurementsListTheTypeChosenInTheirChooser)
+{
+    start();
+    doc->markerMeasurementFlags = 1; // marker 1
+    doc->markerMeasurementTypes = {};
+    doc->ShowMarkerMeasurements();
+    auto* window = dynamic_cast<CMarkerMeasurementDialog*>(doc->GetToolWindow(ToolWindowKind::MarkerMeasurement));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        auto* chooser = dynamic_cast<CDialogFilesaveTypes*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        title = chooser->windowTitle();
+        chooser->itemAs<QCheckBox>(1031)->setChecked(true); // VSWR
+        chooser->itemAs<QCheckBox>(1053)->setChecked(true); // S21 dB
+        chooser->accept();
+    });
+    window->itemAs<QPushButton>(CMarkerMeasurementDialog::kConfigure)->click();
+    EXPECT_EQ(title, QStringLiteral("Select measurement parameters to display"));
+    EXPECT_TRUE(doc->markerMeasurementTypes.TestBit(6));
+    EXPECT_TRUE(doc->markerMeasurementTypes.TestBit(27));
+    auto* list = window->itemAs<QTableWidget>(CMarkerMeasurementDialog::kList);
+    QStringList rows;
+    for (int r = 0; r < list->rowCount(); ++r)
+        rows << list->item(r, 0)->text();
+    EXPECT_TRUE(rows.contains(QStringLiteral("VSWR"))) << rows.join(QLatin1Char(',')).toStdString();
 }
 
 } // namespace
