@@ -193,10 +193,8 @@ int CCorvaneDoc::WriteCalibrationFile(const std::string& fileName)
     CalibrationFileResult result = corvane::WriteCalibrationFile(path, withNotes, calibration, settings);
     TakeCalibrationSettings(settings);
     if (!result.errorText.empty()) {
-        if (m_context.ui)
-            m_context.ui->ShowMessageText(result.errorText, kMbOk | kMbIconError);
-        else
-            logMessage("document", "%s", result.errorText.c_str());
+        ShowMessageText(result.errorText, kMbOk | kMbIconError);
+        return 1;
     }
     return 0;
 }

@@ -169,10 +169,10 @@ AutomationValue saveCalibration(AutomationCall& c, Args& a)
     const uint32_t flags = cal.openStandard.axisFlags;
     if (cal.throughStandard.axisFlags == flags && cal.shortStandard.axisFlags == flags &&
         cal.loadStandard.axisFlags == flags)
-        d.WriteCalibrationFile(textArg(a, 0));
-    else if (UiServices* ui = d.Context().ui)
+        return int32_t(d.WriteCalibrationFile(textArg(a, 0)));
+    if (UiServices* ui = d.Context().ui)
         ui->ShowMessage(kMsgInconsistentCalibration, kMbOk);
-    return int32_t(0);
+    return int32_t(1);
 }
 
 AutomationValue saveTraceData(AutomationCall& c, Args& a)

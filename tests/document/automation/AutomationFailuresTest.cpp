@@ -78,7 +78,7 @@ TEST_F(AutomationFixture, ImpossibleCalibrationValuesKeepThePresentOnes)
         << ui.shown.back().text;
 }
 
-TEST_F(AutomationFixture, AFailedTraceSaveIsReported)
+TEST_F(AutomationFixture, FailedSavesAreReported)
 {
     ScanDataSet& set = doc->correctedScan;
     set.pointCount = 3;
@@ -86,6 +86,8 @@ TEST_F(AutomationFixture, AFailedTraceSaveIsReported)
     set.stop = 3e6;
     set.validity = kValidS11 | kValidS21;
     EXPECT_EQ(result("SaveTraceData", {(m_root / "no-such-folder" / "trace.s2p").string()}), 1);
+    EXPECT_EQ(result("SaveConfiguration", {(m_root / "no-such-folder" / "a.cfg").string()}), 1);
+    EXPECT_EQ(result("SaveCalibration", {(m_root / "no-such-folder" / "a.Corvane.cal").string()}), 1);
 }
 
 // While a client waits for its call, refusals are notices and the member returns at once.
