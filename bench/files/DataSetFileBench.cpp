@@ -1,5 +1,6 @@
 // Reading and writing a 2001-point two-port Touchstone file (S, RI), the size of a full scan.
-// scikit_rf_touchstone.py times scikit-rf on the same file for the ratio.
+// bench/compare.py times scikit-rf against these; with CORVANE_BENCH_S2P set, writing leaves its file
+// there and reading reads that file, so that both sides read one file.
 #include "corvane/document/files/DataSetReader.h"
 #include "corvane/document/files/DataSetWriter.h"
 
@@ -40,6 +41,8 @@ corvane::DataSetWriteSettings riSettings()
 
 std::string benchFile(const char* name)
 {
+    if (const char* shared = std::getenv("CORVANE_BENCH_S2P"))
+        return shared;
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir ? dir : "/tmp") + "/" + name;
 }
@@ -56,7 +59,8 @@ void BM_WriteS2p2001(benchmark::State& state)
                                            corvane::TollanPart::None, &error);
         benchmark::DoNotOptimize(ok);
     }
-    std::remove(path.c_str());
+    if (!std::getenv("CORVANE_BENCH_S2P"))
+        std::remove(path.c_str());
 }
 BENCHMARK(BM_WriteS2p2001)->Unit(benchmark::kMillisecond);
 
@@ -65,8 +69,10 @@ void BM_ReadS2p2001(benchmark::State& state)
     corvane::ScanDataSet set;
     fillSet(set);
     const std::string path = benchFile("corvane_bench_read.s2p");
-    corvane::SaveDataSetFile(path, corvane::DataSetLayout::TouchstoneTwoPort, set, nullptr, riSettings(),
-                             corvane::TollanPart::None, nullptr);
+    const bool shared = std::getenv("CORVANE_BENCH_S2P") != nullptr;
+    if (!shared)
+        corvane::SaveDataSetFile(path, corvane::DataSetLayout::TouchstoneTwoPort, set, nullptr, riSettings(),
+                                 corvane::TollanPart::None, nullptr);
     corvane::ScanDataSet target;
     target.Init();
     for (auto _ : state) {
@@ -75,7 +81,8 @@ void BM_ReadS2p2001(benchmark::State& state)
         if (!r.ok || !corvane::CommitDataSet(parsed, parsed.scale, target))
             state.SkipWithError("read failed");
     }
-    std::remove(path.c_str());
+    if (!shared)
+        std::remove(path.c_str());
 }
 BENCHMARK(BM_ReadS2p2001)->Unit(benchmark::kMillisecond);
 

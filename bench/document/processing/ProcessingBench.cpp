@@ -1,6 +1,6 @@
 // Point processing of 2001 points into every display quantity, and the chirp-z TDR of 2001 points to
-// 1001 samples against the direct sum. Compare with processing_numpy.py, which times numpy on the
-// same work.
+// 1001 samples, with its plan built as a first transform needs it and with the plan reused, against
+// the direct sum. bench/compare.py times numpy on the same work.
 #include "corvane/document/processing/ChirpZ.h"
 #include "corvane/document/processing/PointProcessing.h"
 
@@ -59,6 +59,18 @@ void BM_ChirpZ2001To1001(benchmark::State& state)
     }
 }
 
+void BM_ChirpZPlanAndRun2001To1001(benchmark::State& state)
+{
+    ScanDataSet set;
+    fill(set);
+    std::vector<Complex> y(1001);
+    for (auto _ : state) {
+        ChirpZPlanPtr plan = CreateChirpZPlan(nullptr, kPoints, kWindowHamming, 0, 1001, 1001e6, 1e6, 0, 1e-10);
+        RunChirpZ(plan.get(), set.S11.data(), y.data());
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
 void BM_DirectSum2001To1001(benchmark::State& state)
 {
     ScanDataSet set;
@@ -79,4 +91,5 @@ void BM_DirectSum2001To1001(benchmark::State& state)
 
 BENCHMARK(BM_ProcessPointsAllQuantities)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChirpZ2001To1001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChirpZPlanAndRun2001To1001)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectSum2001To1001)->Unit(benchmark::kMillisecond)->Iterations(3);

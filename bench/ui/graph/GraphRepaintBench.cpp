@@ -32,14 +32,15 @@ constexpr int kTypes[4] = {25, 23, 27, 26}; // S11 dB, |S11| left; S21 dB, |S21|
 
 void EnsureApplication()
 {
-    static std::unique_ptr<QGuiApplication> app;
+    // Never destroyed: tearing it down in the exit handlers crashes Qt once the reporters' statics go.
+    static QGuiApplication* app = nullptr;
     if (app)
         return;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "bench_ui_graph";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    app = new QGuiApplication(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
 }
 
