@@ -18,24 +18,31 @@ constexpr double kWindowGain[] = {1.0, 1.0, 2.0, 1.8518518518518516, 1.335113484
                                   2.0, 2.0215905874742246, 2.002002002002002, 2.380952380952381, 2.5,
                                   1.6980811682798438};
 
+template <class Sink>
+void chirpSweep(double a, double b, double c, int count, Sink&& sink);
+
+// Twiddles of the largest stage, e^(-j 2 pi j / L), by the recurrence; each smaller stage's row is
+// every (L / 2h)-th of them.
 void buildFftTables(ChirpZPlan& p)
 {
     const int L = p.L;
     p.twiddleRe.assign(static_cast<size_t>(L), 1.0);
     p.twiddleIm.assign(static_cast<size_t>(L), 0.0);
-    for (int h = 1; h < L; h *= 2) {
+    if (L < 2)
+        return;
+    const int top = L / 2;
+    double* tr = p.twiddleRe.data();
+    double* ti = p.twiddleIm.data();
+    chirpSweep(0.0, -kPi / top, 0.0, top, [tr, ti, top](int j, double c, double s) {
+        tr[top + j] = c;
+        ti[top + j] = s;
+    });
+    for (int h = top / 2; h >= 1; h /= 2) {
+        const int stride = top / h;
         for (int j = 0; j < h; ++j) {
-            double angle = -kPi * j / h;
-            p.twiddleRe[static_cast<size_t>(h + j)] = std::cos(angle);
-            p.twiddleIm[static_cast<size_t>(h + j)] = std::sin(angle);
+            tr[h + j] = tr[top + j * stride];
+            ti[h + j] = ti[top + j * stride];
         }
-    }
-    p.bitReverse.assign(static_cast<size_t>(L), 0);
-    for (int i = 0; i < L; ++i) {
-        uint32_t r = 0;
-        for (int b = 0; b < p.m; ++b)
-            r |= ((static_cast<uint32_t>(i) >> b) & 1u) << (p.m - 1 - b);
-        p.bitReverse[static_cast<size_t>(i)] = r;
     }
 }
 
@@ -351,13 +358,21 @@ void computeChirpSpectrum(ChirpZPlan& p)
 {
     std::fill(p.chirpRe.begin(), p.chirpRe.end(), 0.0);
     std::fill(p.chirpIm.begin(), p.chirpIm.end(), 0.0);
-    for (long l = -(p.N - 1); l <= p.M - 1; ++l) {
-        double phase = -p.a * static_cast<double>(l) * static_cast<double>(l);
-        size_t at = static_cast<size_t>(l < 0 ? l + p.L : l);
-        p.chirpRe[at] = std::cos(phase);
-        p.chirpIm[at] = std::sin(phase);
-    }
-    fftNaturalToReversed(p, p.chirpRe.data(), p.chirpIm.data(), p.L);   // kept in bit-reversed order
+    double* gr = p.chirpRe.data();
+    double* gi = p.chirpIm.data();
+    const int negative = p.N - 1, positive = p.M - 1, L = p.L;
+    // g(-l) = g(l): one sweep over l >= 0 fills both sides.
+    chirpSweep(-p.a, 0.0, 0.0, std::max(negative, positive) + 1, [=](int l, double c, double s) {
+        if (l <= positive) {
+            gr[l] = c;
+            gi[l] = s;
+        }
+        if (l > 0 && l <= negative) {
+            gr[L - l] = c;
+            gi[L - l] = s;
+        }
+    });
+    fftNaturalToReversed(p, gr, gi, p.L);   // kept in bit-reversed order
     p.chirpStatus = 0;
 }
 
@@ -402,8 +417,10 @@ bool MakeTdrWindow(double* window, int N, int windowType, double& gain)
     const double kaiserNorm = windowType == kWindowKaiser ? BesselI0(kaiserBeta) : 1.0;
     const double tukeyD = 4.0 / N;
     const int tukeyK = N / 4;
+    // cos(2 pi i / (N - 1)) into the window first, by the recurrence, then each value in its place.
+    chirpSweep(0.0, 2.0 * kPi / n1, 0.0, N, [window](int i, double c, double) { window[i] = c; });
     for (int i = 0; i < N; ++i) {
-        const double c = std::cos(2.0 * kPi * i / n1);
+        const double c = window[i];
         double w = 1.0;
         switch (windowType) {
         case kWindowHann: w = (1.0 - c) * 0.5; break;

@@ -39,7 +39,6 @@ struct ChirpZPlan {
     // FFT tables for L: twiddles e^(-j pi i / h) of the stage of half-size h at index h + i.
     std::vector<double> twiddleRe;
     std::vector<double> twiddleIm;
-    std::vector<uint32_t> bitReverse;
 };
 
 } // namespace corvane

@@ -40,9 +40,11 @@ TEST(ChirpZ, EqualsTheDirectSumForUnequalLengths)
     std::normal_distribution<double> g;
     struct Case {
         int n, M, mode, window;
+        double tolerance = 1e-12;   // of the peak
     };
+    // The last a full scan's size, whose rounding grows with the length.
     for (Case c : {Case{37, 90, 0, 1}, Case{120, 45, 0, 3}, Case{64, 64, 0, 10}, Case{25, 70, 1, 0},
-                   Case{80, 33, 1, 2}}) {
+                   Case{80, 33, 1, 2}, Case{2001, 1001, 0, 3, 3e-12}}) {
         std::vector<Complex> x(c.n);
         for (auto& v : x)
             v = Complex(g(rng), g(rng));
@@ -72,7 +74,7 @@ TEST(ChirpZ, EqualsTheDirectSumForUnequalLengths)
         for (const auto& v : ref)
             peak = std::max(peak, std::abs(v));
         for (int k = 0; k < c.M; ++k)
-            EXPECT_NEAR(std::abs(y[k] - ref[k]) / peak, 0.0, 1e-12) << c.n << "x" << c.M << " k " << k;
+            EXPECT_NEAR(std::abs(y[k] - ref[k]) / peak, 0.0, c.tolerance) << c.n << "x" << c.M << " k " << k;
     }
 }
 
