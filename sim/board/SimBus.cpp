@@ -87,8 +87,19 @@ bool parseSimDescription(std::string_view text, SimDescription* description, std
             if (!n || *n < 1 || *n > kMaxBoards)
                 return refuse(cfmt("\"%.*s\": from 1 to %d boards", int(option.size()), option.data(), kMaxBoards));
             d.boards = int(*n);
+        } else if (name == "analyser" && !hasValue) {
+            d.analyser = true;
+        } else if (name == "tone" && hasValue) {
+            const size_t colon = value.find(':');
+            const auto hz = parseDouble(value.substr(0, colon));
+            const auto dbm = colon == std::string_view::npos ? std::nullopt : parseDouble(value.substr(colon + 1));
+            if (!hz || !dbm || !std::isfinite(*hz) || *hz <= 0 || !std::isfinite(*dbm) || *dbm < -150 || *dbm > 20)
+                return refuse(cfmt("\"%.*s\": tone=<Hz>:<dBm>, dBm from -150 to 20", int(option.size()), option.data()));
+            d.analyser = true;
+            d.toneHz = *hz;
+            d.toneDbm = *dbm;
         } else {
-            return refuse(cfmt("unknown option \"%.*s\" (ideal, errors=<seed>, noise=<sigma>, harmonic=<k>, boards=<n>, boot)",
+            return refuse(cfmt("unknown option \"%.*s\" (ideal, errors=<seed>, noise=<sigma>, harmonic=<k>, boards=<n>, boot, analyser, tone=<Hz>:<dBm>)",
                                int(option.size()), option.data()));
         }
     }

@@ -27,9 +27,14 @@ struct SimDescription {
     int harmonic = 1; // the mixing product the detectors see
     int boards = 1;
     bool boot = false;
+    // The simulated spectrum analyser is plugged in too, its input fed with one tone.
+    bool analyser = false;
+    double toneHz = 100e6;
+    double toneDbm = -20.0;
 };
 
-// Options `ideal`, `errors=<seed>`, `noise=<sigma>`, `harmonic=<k>` (1-8), `boards=<n>` (1-16), `boot`.
+// Options `ideal`, `errors=<seed>`, `noise=<sigma>`, `harmonic=<k>` (1-8), `boards=<n>` (1-16), `boot`,
+// `analyser` and `tone=<Hz>:<dBm>` (the analyser's input; implies `analyser`).
 bool parseSimDescription(std::string_view text, SimDescription* description, std::string* error);
 
 class SimulatedBoard : private PinDevice {

@@ -26,7 +26,20 @@ enum ScanStatus : int32_t {
     kScanAdcRange = 2,
     kScanAdcTimeout = 3,
     kScanSwitchedOff = 4,
+    // The spectrum analyser's thread.
+    kScanMsaAdcType = 5,
+    kScanMsaWriteFailed = 6,
+    kScanMsaPll1N = 7,
     kScanAdcNotResponding = 8,
+    kScanMsaDds1Bandwidth = 9,
+    kScanMsaDds1Clock = 10,
+    kScanMsaPll3N = 11,
+    kScanMsaPll3Counters = 12,
+    kScanMsaDds3Bandwidth = 13,
+    kScanMsaDds3Clock = 14,
+    kScanMsaPll2N = 15,
+    kScanMsaPll2Counters = 16,
+    kScanMsaPll1Counters = 17,
     kScanSameAdcs = 512,
 };
 
@@ -67,6 +80,7 @@ struct ScanRequest {
     CMsaLink* msaLink = nullptr;
     const MsaHardwareRecord* msaHardware = nullptr;
     uint8_t* pointBytes = nullptr;
+    int32_t pointByteCount = 0; // entries pointBytes holds
     const MsaPathDescriptor* msaPath = nullptr;
     Complex* firstDestination = nullptr;
     Complex* secondDestination = nullptr;
