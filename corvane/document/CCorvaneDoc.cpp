@@ -177,7 +177,4 @@ void CCorvaneDoc::WriteConfigurationFile()
         logMessage("document", "profile %s: %s", profile.Path().c_str(), error.c_str());
 }
 
-// Wired up when the analyser's path tables land.
-void CCorvaneDoc::LoadMsaPathProfiles() {}
-
 } // namespace corvane

@@ -14,6 +14,7 @@
 #include "corvane/document/processing/CEquationParser.h"
 #include "corvane/document/processing/TraceCalcSlot.h"
 #include "corvane/document/records/FlagSet128.h"
+#include "corvane/document/records/MsaPathDescriptor.h"
 #include "corvane/document/records/ScanRequest.h"
 #include "corvane/document/records/ScanDataSet.h"
 #include "platform/base/ComplexMath.h"
@@ -33,6 +34,7 @@ namespace corvane {
 struct ConfigContext;
 struct DataSetWriteSettings;
 class CDevice;
+class CMsaLink;
 class ScanControl;
 class EqCctViewPort;
 class GraphViewPort;
@@ -330,6 +332,29 @@ public:
     CParallelPort* GetParallelPort() const;
     // Frees the link, so that the next user makes it again with the present driver.
     void ReleaseParallelPort();
+    CMsaLink* GetMsaLink() const;
+
+    // --- Spectrum analyser: path tables and the analyser bar (CCorvaneDocMsa.cpp). ---
+    static constexpr int kMsaPathCount = 10;
+    // Exports the selected filter's path table; the user names the file. Returns 0.
+    int WriteMsaPathFile();
+    // Imports a path table into the selected filter's path (empty name: the user picks). 1 when done
+    // or cancelled, 0 when the file or the filter's path is refused.
+    int ReadMsaPathFile(const std::string& fileName);
+    // The stored tables of every filter that names a path; returns 1.
+    int LoadMsaPathProfiles();
+    // Stores the table of path index 0-9 for the filters that name it; returns 1.
+    int SaveMsaPathProfile(int index);
+    void OnMsaPathSelected();
+    void OnMsaVideoFilterSelected();
+    void OnMsaTrackClicked();
+    void OnMsaOffsetKillFocus();
+    void OnMsaUnitsSelected();
+    void UpdateMsaControls();
+    // The table of the selected resolution filter's path, or null when it names none.
+    const MsaPathDescriptor* SelectedMsaPath() const;
+    std::array<MsaPathDescriptor, kMsaPathCount> msaPaths;
+    int32_t msaEntryUnits = 0; // the offset edit's units: 0 MHz, 1 kHz, other Hz
 
     // --- Document commands, tool windows and automation completion (CCorvaneDocCommands.cpp). ---
     // A menu, toolbar or accelerator command of the document (forwarded graph-view commands included);
@@ -462,7 +487,6 @@ private:
     void CreateMsaLink();
     void ReleaseMsaLink();
     void ReadStartupCalibrationFile();
-    void LoadMsaPathProfiles();
     void LoadAutosavedStore(const std::string& path, int store);
     bool SaveAutosaveFile(const std::string& path, ScanDataSet& set, int store);
     // The file writer's settings as the document holds them now (save time included).

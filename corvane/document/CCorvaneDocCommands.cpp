@@ -47,6 +47,12 @@ enum CommandId : int {
     kCmdSetDisplayToScan = 32927,
     kCmdConfigureTdr = 32945,
     kCmdFileOpen = 57601,
+    // Analyser bar notifications.
+    kIdcMsaPath = 1416,
+    kIdcMsaOffset = 1417,
+    kIdcMsaTrack = 1420,
+    kIdcMsaVideoFilter = 1421,
+    kIdcMsaUnits = 1422,
 };
 
 enum ForwardedNotificationId : int {
@@ -102,6 +108,7 @@ constexpr int kDocumentCommands[] = {
     kCmdCalibrate, kCmdAutoscale, kCmdMarkers, kCmdEditCopy, kCmdClearAllScanData, kCmdClearAllScanDataTool,
     kCmdClearReverseScanData, kCmdClearReverseScanDataTool, kCmdOptions, kCmdHideMarkers,
     kCmdShowAveragingTool, kCmdShowAveraging, kCmdSetDisplayToScanTool, kCmdSetDisplayToScan, kCmdFileOpen,
+    kIdcMsaPath, kIdcMsaOffset, kIdcMsaTrack, kIdcMsaVideoFilter, kIdcMsaUnits,
 };
 
 template <size_t N> const GraphForward* findForward(const GraphForward (&table)[N], int id)
@@ -174,6 +181,11 @@ bool CCorvaneDoc::OnCommand(int id)
     case kCmdShowAveraging: OnShowAveraging(); return true;
     case kCmdSetDisplayToScanTool:
     case kCmdSetDisplayToScan: OnSetDisplayToScan(); return true;
+    case kIdcMsaPath: OnMsaPathSelected(); return true;
+    case kIdcMsaOffset: OnMsaOffsetKillFocus(); return true;
+    case kIdcMsaTrack: OnMsaTrackClicked(); return true;
+    case kIdcMsaVideoFilter: OnMsaVideoFilterSelected(); return true;
+    case kIdcMsaUnits: OnMsaUnitsSelected(); return true;
     default: return false;
     }
 }

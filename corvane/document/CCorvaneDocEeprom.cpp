@@ -14,16 +14,20 @@ namespace corvane {
 
 namespace {
 constexpr int kHardwareVna = 0;
+constexpr int kHardwareAnalyser = 1;
 } // namespace
 
-// The spectrum analyser's versions come through its own link, which this document does not hold
-// yet: for it the versions count as unreadable.
+// The spectrum analyser's versions come through its own link.
 bool CCorvaneDoc::CheckCodeVersion()
 {
-    CDevice* device = GetDevice();
-    const CodeVersionVerdict verdict = hardwareType == kHardwareVna && device
-        ? CheckVnaCodeVersion(*device)
-        : JudgeCodeVersion(hardwareType, false, 0);
+    CodeVersionVerdict verdict = JudgeCodeVersion(hardwareType, false, 0);
+    if (CDevice* device = GetDevice(); hardwareType == kHardwareVna && device) {
+        verdict = CheckVnaCodeVersion(*device);
+    } else if (CMsaLink* link = GetMsaLink(); hardwareType == kHardwareAnalyser && link) {
+        int major = 0, minor = 0;
+        const bool read = link->Init(&major, &minor);
+        verdict = JudgeCodeVersion(hardwareType, read, uint32_t(minor));
+    }
     if (verdict.ok)
         return true;
     if (m_context.ui)

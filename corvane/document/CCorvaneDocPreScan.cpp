@@ -112,9 +112,21 @@ bool CCorvaneDoc::CheckHardwareReady(bool checkCalibration)
         return false;
     }
     if (hardwareType == 1) {
-        // This build has no analyser link to open.
-        ShowMessage(interfaceTypeId == kDeviceUsb ? 333 : 336);
-        return false;
+        if (interfaceTypeId != kDeviceUsb) {
+            ShowMessage(336);
+            return false;
+        }
+        CMsaLink* link = GetMsaLink();
+        if (!hardwarePresent || !link || !link->HasDevice())
+            hardwarePresent = link && link->Open();
+        int major = 0, minor = 0;
+        if (link)
+            link->Init(&major, &minor);
+        if (!hardwarePresent) {
+            ShowMessage(333);
+            return false;
+        }
+        return true;
     }
     return true;
 }

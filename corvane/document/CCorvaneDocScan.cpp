@@ -40,6 +40,7 @@ bool CCorvaneDoc::PrepareScan() { return m_scan->PrepareScan(); }
 bool CCorvaneDoc::EndScanThread(int& reportFlag) { return m_scan->EndScanThread(reportFlag); }
 int CCorvaneDoc::ReportScanError() { return m_scan->ReportScanError(); }
 CDevice* CCorvaneDoc::GetDevice() const { return m_scan->Device(); }
+CMsaLink* CCorvaneDoc::GetMsaLink() const { return m_scan->MsaLink(); }
 ScanRequest& CCorvaneDoc::GetScanRequest() { return m_scan->Request(); }
 bool CCorvaneDoc::SweepThreadHeld() const { return m_scan->SweepThreadHeld(); }
 void CCorvaneDoc::SetSweepProcedures(const SweepProcedures& procedures) { m_scan->SetSweepProcedures(procedures); }

@@ -318,6 +318,7 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
         LoadDeviceConfigRecords();
     }
     title = text;
+    UpdateMsaControls();
     UpdateMarkedTraces();
     return 1;
 }

@@ -37,6 +37,7 @@ public:
     virtual void SetBarComboSelection(int controlId, int index) = 0;
     virtual bool GetBarCheck(int controlId) const = 0;
     virtual void SetBarCheck(int controlId, bool checked) = 0;
+    virtual void EnableBarControl(int controlId, bool enabled) = 0;
 
     // Captions of buttons 1006-1009 from three run flags (see ScanBarFormat.h); 0 when a button is
     // missing (then nothing changes), else 1.

@@ -51,6 +51,7 @@ public:
     void SetBarComboSelection(int, int) override {}
     bool GetBarCheck(int) const override { return false; }
     void SetBarCheck(int, bool) override {}
+    void EnableBarControl(int, bool) override {}
     int SetScanButtonCaptions(int, int, int) override { return 0; }
     int ShowScanFrequencies(int, int, int, int, int, int, double, double) override { return 0; }
     int ReadScanFrequencies(double&, double&, int*, int*, int) override { return 0; }

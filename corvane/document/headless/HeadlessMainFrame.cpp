@@ -115,6 +115,12 @@ void HeadlessMainFrame::SetBarCheck(int controlId, bool checked)
         c->checked = checked;
 }
 
+void HeadlessMainFrame::EnableBarControl(int controlId, bool enabled)
+{
+    if (Control* c = control(controlId))
+        c->enabled = enabled;
+}
+
 int HeadlessMainFrame::SetScanButtonCaptions(int repetitiveRunning, int singleRunning, int calibrating)
 {
     calls.push_back(cfmt("SetScanButtonCaptions %d %d %d", repetitiveRunning, singleRunning, calibrating));

@@ -50,6 +50,7 @@ public:
     void SetBarComboSelection(int controlId, int index) override;
     bool GetBarCheck(int controlId) const override;
     void SetBarCheck(int controlId, bool checked) override;
+    void EnableBarControl(int controlId, bool enabled) override;
     int SetScanButtonCaptions(int repetitiveRunning, int singleRunning, int calibrating) override;
     int ShowScanFrequencies(int entryMode, int firstUnit, int secondUnit, int useGHz, int steps, int averages,
                             double firstHz, double secondHz) override;

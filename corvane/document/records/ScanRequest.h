@@ -126,6 +126,9 @@ struct ScanRequest {
     CDevice* device = nullptr;
     double rfDdsOffset = 0.0; // Hz
     double resultScale = 1.0; // ADC volts per count
+
+    // Back to the values above; the UI thread, while no thread holds the block.
+    void Clear();
 };
 
 // UI side of the pending-change handshake: waits (zero-length sleeps, at most `timeout`) while the

@@ -29,8 +29,9 @@ struct StatusMessage {
     int32_t status;
     int messageId;
 };
+// Status 6 is a failed transfer as 1 is; 5 names the converter the analyser has no constants for.
 constexpr StatusMessage kStatusMessages[] = {
-    {1, 343},   {2, 337},   {3, 335},   {4, 334},   {7, 1200},  {8, 408},   {9, 1202},
+    {1, 343},   {2, 337},   {3, 335},   {4, 334},   {5, 1218},  {6, 343},   {7, 1200},  {8, 408},   {9, 1202},
     {10, 1203}, {11, 1204}, {12, 1205}, {13, 1206}, {14, 1207}, {15, 1208}, {16, 1209},
     {17, 1201}, {512, 344},
 };
@@ -104,8 +105,20 @@ bool ScanControl::CreateParallelPort()
 
 void ScanControl::ReleaseParallelPort() { m_parallelPort.reset(); }
 
-void ScanControl::CreateMsaLink() {}
-void ScanControl::ReleaseMsaLink() {}
+// The link sends its idle packet when it is made and before it goes.
+void ScanControl::CreateMsaLink()
+{
+    m_msaLink = std::make_unique<CMsaLink>();
+    m_msaLink->SendIdle();
+}
+
+void ScanControl::ReleaseMsaLink()
+{
+    if (!m_msaLink)
+        return;
+    m_msaLink->SendIdle();
+    m_msaLink.reset();
+}
 
 // --- The guard. ---
 
@@ -333,7 +346,8 @@ void ScanControl::FillCommonScanFields(double frequencyOffset)
     r.device = m_device.get();
     r.msaHardware = &d.msaHardware;
     r.pointBytes = d.pointBytes.empty() ? nullptr : d.pointBytes.data();
-    r.msaPath = nullptr;
+    r.pointByteCount = int32_t(d.pointBytes.size());
+    r.msaPath = d.SelectedMsaPath();
     r.rfDdsOffset = frequencyOffset;
     r.autoPowerdownDds = uint8_t(d.autoPowerdownDds != 0);
     r.phaseChangeDelay = d.phaseChangeDelay;
@@ -387,6 +401,7 @@ SweepThreadProcedure ScanControl::SelectSweepProcedure(bool checkVersion)
     if (d.hardwareType == 1 && d.interfaceTypeId == kDeviceUsb) {
         if (checkVersion && !d.CheckCodeVersion())
             return nullptr;
+        r.msaLink = m_msaLink.get();
         return m_sweepProcedures.msa;
     }
     return nullptr;
@@ -411,6 +426,7 @@ bool ScanControl::StartScan(ScanDataSet& target, uint32_t startId, uint32_t poin
     // The block belongs to a thread that has not been joined: it is not touched.
     if (SweepThreadHeld() && (r.running.load() || !m_thread->Join(kThreadStopTimeout)))
         return false;
+    r.Clear();
     // Readings per sample divide the thread's sums; the arrays hold steps + 1 points.
     const int32_t steps = d.traceSteps;
     if (readings < 1 || steps < 2 || steps > d.pointCapacity) {
@@ -506,6 +522,7 @@ bool ScanControl::StartFixedFrequency(uint32_t pointId, Complex* first, Complex*
     ScanRequest& r = *m_request;
     if (SweepThreadHeld() && (r.running.load() || !m_thread->Join(kThreadStopTimeout)))
         return false;
+    r.Clear();
     const bool transverter = d.selectedTransverter >= 1 && size_t(d.selectedTransverter) < d.transverters.size();
     const double lo = transverter ? d.transverters[size_t(d.selectedTransverter)].localOscillator : 0.0;
     double f = frequency == 0.0 ? d.scanStart - lo : frequency;
@@ -642,6 +659,9 @@ bool ScanControl::JoinFinishedThread()
 int ScanControl::ReportScanError()
 {
     const int32_t status = m_request->status.load();
+    // An analyser that failed a transfer is opened afresh before the next run.
+    if (m_doc.hardwareType == 1 && (status == kScanDeviceFailure || status == kScanMsaWriteFailed))
+        m_doc.hardwarePresent = 0;
     for (const StatusMessage& entry : kStatusMessages)
         if (entry.status == status)
             m_doc.ShowMessage(entry.messageId);

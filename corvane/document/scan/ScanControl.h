@@ -8,6 +8,7 @@
 // travel the request's hand-over to the thread instead, and the description is the one taken
 // before the thread started.
 
+#include "corvane/acquisition/msa/CMsaLink.h"
 #include "corvane/acquisition/parallel/CParallelPort.h"
 #include "corvane/acquisition/scan/SweepProcedures.h"
 #include "corvane/document/records/ScanRequest.h"
@@ -53,9 +54,10 @@ public:
     bool CreateParallelPort();
     void ReleaseParallelPort();
     CParallelPort* ParallelPort() const { return m_parallelPort.get(); }
-    // The analyser's link (hardware type 1): made and released here when its route lands.
+    // The analyser's link (hardware type 1), with its device.
     void CreateMsaLink();
     void ReleaseMsaLink();
+    CMsaLink* MsaLink() const { return m_msaLink.get(); }
 
     // --- The guard. ---
     bool RunActive() const;
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<CDevice> m_device;
     std::string m_pluginPath;
     std::unique_ptr<CParallelPort> m_parallelPort;
+    std::unique_ptr<CMsaLink> m_msaLink;
     std::unique_ptr<ScanRequest> m_request;
     std::unique_ptr<ScanThread> m_thread;
     SweepProcedures m_sweepProcedures = DefaultSweepProcedures();

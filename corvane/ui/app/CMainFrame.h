@@ -69,6 +69,7 @@ public:
     void ShowGraphView() override;
     void ShowReportView() override;
     void ShowEqCctView() override;
+    void EnableBarControl(int controlId, bool enabled) override;
     void FillMsaPathCombo(std::span<const double> bandwidthsHz, int selected) override;
     void ShowAnalyserBar(bool shown) override;
 

@@ -77,6 +77,12 @@ void CMainFrame::SetBarControlText(int controlId, const std::string& text)
         SetControlText(w, qtext(text));
 }
 
+void CMainFrame::EnableBarControl(int controlId, bool enabled)
+{
+    if (QWidget* w = barControl(controlId))
+        w->setEnabled(enabled);
+}
+
 int CMainFrame::GetBarComboSelection(int controlId) const
 {
     auto* list = qobject_cast<QComboBox*>(barControl(controlId));

@@ -106,7 +106,7 @@ TEST_F(ScanNotify, EachThreadStatusShowsItsMessageOnceAndEndsTheRun)
     const struct {
         int32_t status;
         int message; // 0: none
-    } cases[] = {{1, 343}, {2, 337}, {3, 335}, {4, 334}, {8, 408}, {512, 344}, {7, 1200}, {5, 0}, {18, 0}};
+    } cases[] = {{1, 343}, {2, 337}, {3, 335}, {4, 334}, {8, 408}, {512, 344}, {7, 1200}, {5, 1218}, {6, 343}, {18, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         ui.shown.clear();

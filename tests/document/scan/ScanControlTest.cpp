@@ -292,7 +292,7 @@ TEST_F(ScanControl, StatusMessages)
     struct Case {
         int32_t status;
         int message;
-    } cases[] = {{1, 343}, {2, 337}, {3, 335}, {4, 334}, {8, 408}, {512, 344}, {17, 1201}, {5, 0}, {18, 0}, {513, 0}};
+    } cases[] = {{1, 343}, {2, 337}, {3, 335}, {4, 334}, {8, 408}, {512, 344}, {17, 1201}, {5, 1218}, {6, 343}, {18, 0}, {513, 0}};
     for (const Case& c : cases) {
         const size_t before = m_ui.shownIds().size();
         m_doc->GetScanRequest().status = c.status;
