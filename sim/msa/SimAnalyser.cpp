@@ -2,10 +2,10 @@
 
 #include "platform/base/Cfmt.h"
 #include "platform/spanlink/msa_protocol.h"
+#include "sim/board/PluggedSlot.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace corvane::sim {
 
@@ -15,9 +15,9 @@ constexpr size_t kPacketLogLimit = 4096;
 constexpr uint32_t kPllMask = 0xFFFFFF;
 constexpr uint64_t kDdsMask = (uint64_t(1) << 40) - 1;
 
-std::mutex g_pluggedMutex;
-bool g_environmentRead = false;
-std::shared_ptr<SimAnalyser> g_plugged;
+PluggedSlot<SimAnalyser> g_slot([](const SimDescription& d) {
+    return d.analyser ? std::make_shared<SimAnalyser>(d.toneHz, d.toneDbm) : nullptr;
+});
 
 void putU32(uint8_t* p, uint32_t v)
 {
@@ -264,40 +264,12 @@ std::vector<std::string> SimAnalyser::packetLog() const
     return m_packetLog;
 }
 
-std::shared_ptr<SimAnalyser> PluggedAnalyser()
-{
-    std::lock_guard lock(g_pluggedMutex);
-    if (!g_environmentRead) {
-        g_environmentRead = true;
-        const char* text = std::getenv("CORVANE_SIM");
-        SimDescription description;
-        std::string error;
-        if (text != nullptr && parseSimDescription(text, &description, &error) && description.analyser)
-            g_plugged = std::make_shared<SimAnalyser>(description.toneHz, description.toneDbm);
-    }
-    return g_plugged;
-}
+std::shared_ptr<SimAnalyser> PluggedAnalyser() { return g_slot.get(); }
 
-void PlugAnalyser(double toneHz, double toneDbm)
-{
-    std::lock_guard lock(g_pluggedMutex);
-    g_environmentRead = true;
-    g_plugged = std::make_shared<SimAnalyser>(toneHz, toneDbm);
-}
+void PlugAnalyser(double toneHz, double toneDbm) { g_slot.plug(std::make_shared<SimAnalyser>(toneHz, toneDbm)); }
 
-void UnplugAnalyser()
-{
-    std::lock_guard lock(g_pluggedMutex);
-    g_environmentRead = true;
-    g_plugged.reset();
-}
+void UnplugAnalyser() { g_slot.plug(nullptr); }
 
-bool AnalyserSimActive()
-{
-    if (std::getenv("CORVANE_SIM") != nullptr)
-        return true;
-    std::lock_guard lock(g_pluggedMutex);
-    return g_plugged != nullptr;
-}
+bool AnalyserSimActive() { return g_slot.active(); }
 
 } // namespace corvane::sim

@@ -1,6 +1,7 @@
 #include "sim/parport/SimPrinterPortVna.h"
 
 #include "platform/base/Cfmt.h"
+#include "sim/board/PluggedSlot.h"
 
 #include <cstdlib>
 
@@ -24,9 +25,8 @@ constexpr uint8_t kAdc1Out = 0x80;
 constexpr uint8_t kAdc2OutInverted = 0x20;
 constexpr uint8_t kUnwiredStatus = 0x5F;
 
-std::mutex g_pluggedMutex;
-std::shared_ptr<SimPrinterPortVna> g_plugged;
-bool g_environmentRead = false;
+PluggedSlot<SimPrinterPortVna> g_slot(
+    [](const SimDescription& d) { return std::make_shared<SimPrinterPortVna>(d); });
 
 } // namespace
 
@@ -193,19 +193,7 @@ std::string SimPrinterPortVna::checkerReport() const
                 m_adc[1].internalClockSelections());
 }
 
-std::shared_ptr<SimPrinterPortVna> PluggedPrinterPortVna()
-{
-    std::lock_guard lock(g_pluggedMutex);
-    if (!g_environmentRead) {
-        g_environmentRead = true;
-        const char* text = std::getenv("CORVANE_SIM");
-        SimDescription description;
-        std::string error;
-        if (text != nullptr && parseSimDescription(text, &description, &error))
-            g_plugged = std::make_shared<SimPrinterPortVna>(description);
-    }
-    return g_plugged;
-}
+std::shared_ptr<SimPrinterPortVna> PluggedPrinterPortVna() { return g_slot.get(); }
 
 bool PlugPrinterPortVna(const std::string& text, std::string* error)
 {
@@ -216,25 +204,12 @@ bool PlugPrinterPortVna(const std::string& text, std::string* error)
             *error = message;
         return false;
     }
-    std::lock_guard lock(g_pluggedMutex);
-    g_environmentRead = true;
-    g_plugged = std::make_shared<SimPrinterPortVna>(description);
+    g_slot.plug(std::make_shared<SimPrinterPortVna>(description));
     return true;
 }
 
-void UnplugPrinterPortVna()
-{
-    std::lock_guard lock(g_pluggedMutex);
-    g_environmentRead = true;
-    g_plugged.reset();
-}
+void UnplugPrinterPortVna() { g_slot.plug(nullptr); }
 
-bool PrinterPortSimActive()
-{
-    if (std::getenv("CORVANE_SIM") != nullptr)
-        return true;
-    std::lock_guard lock(g_pluggedMutex);
-    return g_plugged != nullptr;
-}
+bool PrinterPortSimActive() { return g_slot.active(); }
 
 } // namespace corvane::sim
