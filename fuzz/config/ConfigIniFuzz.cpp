@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the INI reader as a configuration file and loads it into the settings:
-// nothing may crash, and every value that indexes an array must end in range.
+// nothing may crash, every value that indexes an array must end in range and every table value
+// within its row's limits.
+#include "corvane/document/config/ConfigKeyTables.h"
 #include "corvane/document/config/ConfigurationStore.h"
 
 #include <cstdlib>
@@ -26,6 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                   v.rightQuantity < kDisplayQuantityCount;
     for (const ScanDataSet& set : sets)
         inRange = inRange && set.tdrWindow >= 0 && set.tdrWindow <= 11;
+    // Every table value keeps its row's limits (the defaults it started from keep them too).
+    for (const IntKeyEntry& row : IntKeyReaderTable()) {
+        const int32_t v = settings.*row.field;
+        inRange = inRange && v >= row.low && v <= row.high && (!row.valid || row.valid(v));
+    }
+    for (const DoubleKeyEntry& row : DoubleKeyTable()) {
+        const double v = settings.*row.field;
+        inRange = inRange && v >= row.low && v <= row.high && (!row.lowLimit || v >= settings.*row.lowLimit) &&
+                  (!row.highLimit || v <= settings.*row.highLimit);
+    }
     if (!inRange)
         std::abort();
 

@@ -250,5 +250,16 @@ TEST_F(ParallelSweep, PortFaultsEndTheRunWithTheirStatus)
     }
 }
 
+// The 3rd harmonic of 4 samples: no kernel resolves it, so the run fails instead of reading zeros.
+TEST_F(ParallelSweep, AHarmonicTheSampleCountCannotResolveEndsTheRunWithStatusOne)
+{
+    prepare("delay:3e-9,harmonic=3", 4);
+    request.harmonicWord = 1 | (2 << 1);
+    run();
+    EXPECT_EQ(request.status.load(), kScanDeviceFailure);
+    EXPECT_EQ(request.running.load(), 0);
+    EXPECT_EQ(count(kPointId), 0);
+}
+
 } // namespace
 } // namespace corvane::testing

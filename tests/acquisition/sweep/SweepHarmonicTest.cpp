@@ -54,6 +54,22 @@ TEST_F(SweepOnBoard, HarmonicModesMeasureTheDeviceAtTheHarmonic)
     }
 }
 
+// A harmonic the record cannot resolve read every point as 0 with status 0: the run now fails at once.
+TEST_F(SweepOnBoard, AHarmonicTheSampleCountCannotResolveEndsTheRunWithStatusOne)
+{
+    for (uint32_t word : {0x05u, 0x17u}) { // the 3rd harmonic of 4 samples, the 4th of 8
+        SCOPED_TRACE(cfmt("harmonic word 0x%02X", word));
+        plug("series-rlc:10:1e-6:100e-12,harmonic=3", 4, 20e6, 100e6);
+        request.harmonicWord = word;
+        run();
+        EXPECT_EQ(request.status.load(), kScanDeviceFailure);
+        EXPECT_EQ(request.running.load(), 0);
+        EXPECT_EQ(count(kPointId), 0);
+        TearDown();
+        posted.clear();
+    }
+}
+
 TEST(SimDescription, HarmonicOption)
 {
     sim::SimDescription d;
