@@ -5,6 +5,7 @@
 
 #include "corvane/document/automation/AutomationTable.h"
 #include "corvane/document/headless/HeadlessMainFrame.h"
+#include "corvane/document/headless/HeadlessUi.h"
 #include "corvane/ui/app/AutomationServer.h"
 #include "corvane/ui/app/ShellRegistration.h"
 
@@ -156,6 +157,28 @@ TEST_F(Automation, DbusClientReadsAndWritesProperties)
         ASSERT_TRUE(second.start(other));
         EXPECT_TRUE(second.serviceName().startsWith(QStringLiteral("org.kelsworth.Corvane.Instance")));
     }
+}
+
+// A served call must not wait on a person: a refusal is a notice and the result comes back at once.
+TEST_F(Automation, DbusCallsShowNoticesAndReturnTheirFailure)
+{
+    qtApp();
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") || QStandardPaths::findExecutable("dbus-send").isEmpty())
+        GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+    HeadlessUi ui;
+    doc->ReplaceUiServices(&ui);
+    AutomationServer server(*doc, ops, table);
+    ASSERT_TRUE(server.start(QDBusConnection::sessionBus()));
+    const QString out = runClient({QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                   QStringLiteral("--dest=") + server.serviceName(), QStringLiteral("/Document"),
+                                   QStringLiteral("org.kelsworth.Corvane.Document.LoadConfiguration"),
+                                   QStringLiteral("string:/nonexistent/absent.cfg")});
+    EXPECT_TRUE(out.contains(QStringLiteral("int32 1"))) << out.toStdString();
+    EXPECT_TRUE(ui.shown.empty()) << "nothing modal while the client waits";
+    ASSERT_EQ(ui.notices.size(), 1u);
+    EXPECT_NE(ui.notices[0].text.find("absent.cfg cannot be read"), std::string::npos);
+    EXPECT_EQ(doc->Context().ui, &ui) << "the document's services are given back after the call";
+    doc->ReplaceUiServices(nullptr);
 }
 
 } // namespace
