@@ -165,12 +165,14 @@ FIGURES = [
     ("SOLT run", "calibration/bench_calibration", "BM_ComputeErrorTerms", solt_run, None),
     ("SOLT apply", "calibration/bench_calibration", "BM_CorrectPointsTwelveTerm",
      lambda: cal_done.apply_cal(cal_raw), None),
+    # No anchor: the emulated board running the firmware image, one point of two readings.
+    ("emulated point", "sim/board/bench_sim_board", "FirmwarePoint/real_time", None, None),
 ]
 
 
 def run_ours(path, names, env):
     """One run of a benchmark program over the given benchmarks: us per iteration by name."""
-    pattern = "^(" + "|".join(sorted(set(names))) + ")$"
+    pattern = "^(" + "|".join(sorted(set(n.split("/")[0] for n in names))) + ")(/real_time)?$"
     out = subprocess.run([path, "--benchmark_filter=" + pattern, "--benchmark_min_time=0.2",
                           "--benchmark_format=json"], check=True, capture_output=True, text=True, env=env)
     scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
@@ -200,14 +202,14 @@ def main():
     programs = {}
     for _, program, ours, anchor, _ in FIGURES:
         programs.setdefault(program, []).append(ours)
-        if isinstance(anchor, str) and anchor.startswith(("BM_", "Bare")):
+        if isinstance(anchor, str) and anchor not in anchors:
             programs[program].append(anchor)
     times = {}
     load = []
     for _ in range(args.rounds):
         load.append(os.getloadavg()[0])
         for name, _, _, anchor, _ in FIGURES:
-            if callable(anchor) or anchor in anchors:
+            if anchor is not None and (callable(anchor) or anchor in anchors):
                 fn = anchor if callable(anchor) else anchors[anchor]
                 times.setdefault((name, "anchor"), []).append(per_call_us(fn))
         for program, names in programs.items():
@@ -215,15 +217,18 @@ def main():
             for name, _, ours, anchor, _ in FIGURES:
                 if os.path.join(bench, program).endswith(_program_of(name)):
                     times.setdefault((name, "ours"), []).append(result[ours])
-                    if not callable(anchor) and anchor in result:
+                    if isinstance(anchor, str) and anchor in result:
                         times.setdefault((name, "anchor"), []).append(result[anchor])
 
     print("processor %d, %d rounds, load average %.1f to %.1f on %d processors" %
           (cpu, args.rounds, min(load), max(load), os.cpu_count()))
     print("%-20s %14s %12s %8s %8s" % ("figure", "anchor us", "ours us", "ratio", "goal"))
     for name, _, _, _, goal in FIGURES:
-        a = statistics.median(times[(name, "anchor")])
         o = statistics.median(times[(name, "ours")])
+        if (name, "anchor") not in times:
+            print("%-20s %14s %12.1f" % (name, "-", o))
+            continue
+        a = statistics.median(times[(name, "anchor")])
         print("%-20s %14.1f %12.1f %8.2f %8s" % (name, a, o, a / o, "" if goal is None else ">= %g" % goal))
     ours_digits, ours_text = significant_digits(shared)
     skrf_digits, skrf_text = significant_digits(os.path.join(folder, "skrf.s2p"))
