@@ -10,11 +10,13 @@ namespace {
 
 constexpr size_t kPacketLogLimit = 4096;
 
-// Port A lines (see the firmware's port table)
+// Port A lines (see the firmware's port table); the test set's transfer switch is on switch line 0.
+constexpr uint8_t kReverseSwitch = 0x01;
 constexpr uint8_t kStrobe = 0x04, kDdsClock = 0x08, kDdsReset = 0x10, kDds2Data = 0x20, kDds1Data = 0x40,
                   kAdc1Data = 0x80;
 // Port B lines
 constexpr uint8_t kAdcClock = 0x01, kAdc2Select = 0x02, kAdc1Select = 0x20, kStatusIn = 0x40, kAdc2Data = 0x80;
+constexpr int kAttenuatorShift = 2; // PB2-PB4: the step attenuator's three lines
 
 } // namespace
 
@@ -70,6 +72,8 @@ DdsOutput SimulatedBoard::output(const Dds40& dds) const
 void SimulatedBoard::drivePins(uint64_t t)
 {
     const uint8_t a = m_levels[kPortA], b = m_levels[kPortB];
+    m_frontEnd.setReverse(a & kReverseSwitch);
+    m_frontEnd.setAttenuatorStep((b >> kAttenuatorShift) & 7);
     // DDS1 and DDS2 share clock, strobe and reset; the RF DDS data line doubles as the ADCs' SDI.
     m_dds[0].setPins(a & kDds1Data, a & kDdsClock, a & kStrobe, a & kDdsReset, t);
     m_dds[1].setPins(a & kDds2Data, a & kDdsClock, a & kStrobe, a & kDdsReset, t);
@@ -102,6 +106,24 @@ void SimulatedBoard::setDevice(const DeviceUnderTest& device)
 {
     std::lock_guard lock(m_mutex);
     m_frontEnd.setDevice(device);
+}
+
+void SimulatedBoard::setErrorBox(const ErrorBox& box)
+{
+    std::lock_guard lock(m_mutex);
+    m_frontEnd.setErrorBox(box);
+}
+
+bool SimulatedBoard::reverse() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frontEnd.reverse();
+}
+
+int SimulatedBoard::attenuatorStep() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frontEnd.attenuatorStep();
 }
 
 DeviceUnderTest SimulatedBoard::device() const

@@ -55,6 +55,10 @@ public:
     // --- circuit state for tests (copies, taken under the lock) ---
     void setDevice(const DeviceUnderTest& device);
     DeviceUnderTest device() const;
+    void setErrorBox(const ErrorBox& box);
+    // The test set as the switch line 0 (PA0) and the attenuator lines (PB2-PB4) set it.
+    bool reverse() const;
+    int attenuatorStep() const;
     // 0: DDS1, the LO (data on PA6); 1: DDS2, the RF source (data on PA5).
     Dds40 dds(int index) const;
     // 0: ADC1, reflection detector (PB5, PA7); 1: ADC2, transmission detector (PB1, PB7).

@@ -271,7 +271,13 @@ void Fx2Cpu::runSlice()
             break;
         }
 
-        case 0xC0: push(readDirect(FETCH())); break;                                // PUSH direct
+        case 0xC0: { // PUSH direct: SP moves first, so PUSH SP stores the incremented value
+            uint8_t a = FETCH();
+            uint8_t& sp = m_sfr[kSfrSP & 0x7F];
+            ++sp;
+            m_iram[sp] = readDirect(a);
+            break;
+        }
         case 0xD0: { uint8_t a = FETCH(); writeDirect(a, pop()); break; }           // POP direct
         case 0xC4: acc = uint8_t((acc << 4) | (acc >> 4)); break;                   // SWAP A
         case 0xC5: { uint8_t a = FETCH(); uint8_t v = readDirect(a); writeDirect(a, acc); acc = v; break; } // XCH A,direct

@@ -155,22 +155,32 @@ ErrorBox ErrorBox::random(uint64_t seed)
     auto phasor = [&](double magnitude) { return std::polar(magnitude * unit(rng), kTwoPi * unit(rng)); };
     ErrorBox box;
     box.m_ideal = false;
-    box.m_base.e00 = phasor(0.05);
-    box.m_base.e11 = phasor(0.08);
-    box.m_base.e10e01 = std::polar(0.85 + 0.15 * unit(rng), kTwoPi * unit(rng));
-    box.m_base.e30 = phasor(0.002);
-    box.m_base.e22 = phasor(0.06);
-    box.m_base.e10e32 = std::polar(0.85 + 0.15 * unit(rng), kTwoPi * unit(rng));
-    box.m_reflectionDelay = 2e-9 * unit(rng);
-    box.m_transmissionDelay = 2e-9 * unit(rng);
+    for (Direction* d : {&box.m_forward, &box.m_reverse}) {
+        d->base.e00 = phasor(0.05);
+        d->base.e11 = phasor(0.08);
+        d->base.e10e01 = std::polar(0.85 + 0.15 * unit(rng), kTwoPi * unit(rng));
+        d->base.e30 = phasor(0.002);
+        d->base.e22 = phasor(0.06);
+        d->base.e10e32 = std::polar(0.85 + 0.15 * unit(rng), kTwoPi * unit(rng));
+        d->reflectionDelay = 2e-9 * unit(rng);
+        d->transmissionDelay = 2e-9 * unit(rng);
+    }
     return box;
 }
 
-ErrorTerms ErrorBox::at(double f) const
+ErrorBox ErrorBox::withoutIsolation() const
 {
-    ErrorTerms e = m_base;
-    e.e10e01 *= std::polar(1.0, -kTwoPi * f * m_reflectionDelay);
-    e.e10e32 *= std::polar(1.0, -kTwoPi * f * m_transmissionDelay);
+    ErrorBox box = *this;
+    box.m_forward.base.e30 = box.m_reverse.base.e30 = Complex(0, 0);
+    return box;
+}
+
+ErrorTerms ErrorBox::at(double f, bool reverse) const
+{
+    const Direction& d = reverse ? m_reverse : m_forward;
+    ErrorTerms e = d.base;
+    e.e10e01 *= std::polar(1.0, -kTwoPi * f * d.reflectionDelay);
+    e.e10e32 *= std::polar(1.0, -kTwoPi * f * d.transmissionDelay);
     return e;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Devices under test given by their S-parameters (two-port, Z0 = 50 ohm) and the error boxes of
-// a test set (12-term forward model). Plain values; any thread.
+// a test set (12-term model: six terms for each direction). Plain values; any thread.
 
 #include "platform/base/ComplexMath.h"
 
@@ -36,8 +36,9 @@ private:
     double m_a = 0, m_b = 0, m_c = 0, m_d = 0;
 };
 
-// Forward error terms at one frequency: directivity e00, source match e11, reflection tracking
-// e10e01, isolation e30, load match e22, transmission tracking e10e32.
+// Error terms of one direction at one frequency: directivity e00, source match e11, reflection
+// tracking e10e01, isolation e30, load match e22, transmission tracking e10e32. For the reverse
+// direction the same names stand for the port-2 side (directivity at port 2, its source match, ...).
 struct ErrorTerms {
     Complex e00{0, 0}, e11{0, 0}, e10e01{1, 0}, e30{0, 0}, e22{0, 0}, e10e32{1, 0};
 };
@@ -45,12 +46,16 @@ struct ErrorTerms {
 class ErrorBox {
 public:
     ErrorBox() = default; // ideal test set
-    // Fixed random terms: directivity, matches and isolation small, trackings near 1 with a
-    // delay of up to 2 ns.
+    // Fixed random terms for both directions: directivity, matches and isolation small, trackings
+    // near 1 with a delay of up to 2 ns.
     static ErrorBox random(uint64_t seed);
+    // The same box with no leakage between the ports (isolation terms zero).
+    ErrorBox withoutIsolation() const;
 
-    ErrorTerms at(double frequencyHz) const;
+    ErrorTerms at(double frequencyHz, bool reverse = false) const;
     bool ideal() const { return m_ideal; }
+    // The device as the reverse pass sees it: ports exchanged.
+    static SParameters reversed(const SParameters& s) { return {s.s22, s.s12, s.s21, s.s11}; }
 
     // Reflection and transmission as the detectors see them:
     // m11 = e00 + e10e01 (s11 - e22 dS) / D, m21 = e30 + e10e32 s21 / D,
@@ -59,9 +64,12 @@ public:
     static Complex transmission(const ErrorTerms& e, const SParameters& s);
 
 private:
+    struct Direction {
+        ErrorTerms base;
+        double reflectionDelay = 0, transmissionDelay = 0;
+    };
     bool m_ideal = true;
-    ErrorTerms m_base;
-    double m_reflectionDelay = 0, m_transmissionDelay = 0;
+    Direction m_forward, m_reverse;
 };
 
 } // namespace corvane::sim

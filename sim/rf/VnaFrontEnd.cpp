@@ -15,9 +15,12 @@ void VnaFrontEnd::setNoise(double sigma, uint64_t seed)
 
 Complex VnaFrontEnd::response(int detector, double frequencyHz) const
 {
-    const SParameters s = m_device.at(frequencyHz);
-    const ErrorTerms e = m_errors.at(frequencyHz);
-    return detector == kReflection ? ErrorBox::reflection(e, s) : ErrorBox::transmission(e, s);
+    const SParameters device = m_device.at(frequencyHz);
+    const SParameters s = m_reverse ? ErrorBox::reversed(device) : device;
+    const ErrorTerms e = m_errors.at(frequencyHz, m_reverse);
+    const double attenuation = std::pow(10.0, -m_attenuatorStep * kAttenuatorStepDb / 20.0);
+    const bool reflection = (detector == kReflection) != m_reverse;
+    return attenuation * (reflection ? ErrorBox::reflection(e, s) : ErrorBox::transmission(e, s));
 }
 
 double VnaFrontEnd::detectorLevel(int detector, const DdsOutput& lo, const DdsOutput& rf, uint64_t t0Ns,
