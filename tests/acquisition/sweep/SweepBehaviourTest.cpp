@@ -158,7 +158,8 @@ TEST_F(SweepOnBoard, PendingChangesReachTheLinesDuringARun)
 }
 
 // Reference modes combine the channels as ratios. The emulated detectors read S11 (ADC 1) and S21
-// (ADC 2) in both switch states, so each stored value is a ratio of the closed forms.
+// (ADC 2) in both states of switch line 1 (line 0 turns the test set round), so each stored value
+// is a ratio of the closed forms.
 TEST_F(SweepOnBoard, ReferenceModesStoreTheirRatios)
 {
     const Complex s11 = 25.0 / 125.0, s21 = 100.0 / 125.0;
@@ -175,7 +176,7 @@ TEST_F(SweepOnBoard, ReferenceModesStoreTheirRatios)
         // mode 3 with swapped ADCs, one bank: r1 / r2 after the swap
         {"mode 3, swapped", 0x10003, 1, 0, s11 / s21, Complex(99, 99)},
         // mode 2, two banks: r1 / r3 and ((r2 + r4) / 2) / r3
-        {"mode 2, two banks", 0x0002, 1, 2, Complex(1.0, 0.0), s21 / s11},
+        {"mode 2, two banks", 0x0102, 1, 2, Complex(1.0, 0.0), s21 / s11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
