@@ -24,11 +24,13 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QUrl>
 
@@ -63,6 +65,8 @@ constexpr int kDisplayTypeToolbarId = 244;
 constexpr int kScanBarId = 103;
 constexpr int kButtonBarId = 143;
 constexpr int kAnalyserBarId = 236;
+// The first window's size, when the screen has room for it.
+constexpr QSize kFirstSize(1100, 720);
 
 constexpr int kPaneScanTime = 390;
 constexpr int kPaneProgress = 355;
@@ -110,7 +114,7 @@ CMainFrame::CMainFrame(CCorvaneDoc& doc, DocumentOperations& ops, CommandRouter&
     createStatusBar();
     createSplitter();
     RestoreBarState(*this, m_setup.applicationName);
-    resize(1100, 720);
+    resize(kFirstSize);
 
     m_router.setTarget(CommandRouter::Frame, this);
     m_doc.RegisterMainFrame(this);
@@ -160,8 +164,11 @@ void CMainFrame::createMenusAndToolbars()
     // Docking order: main toolbar, the three dialog bars, the secondary and display-type toolbars.
     addToolBar(Qt::TopToolBarArea, addToolbar(kMainToolbarId, QStringLiteral("Toolbar"), MainToolbar()));
     addToolBarBreak();
+    // The analyser bar takes a row of its own, so that it never widens the window past a screen.
     for (QToolBar* bar : {CreateScanBar(this, notify), CreateButtonBar(this, notify), CreateAnalyserBar(this, notify)}) {
         m_bars[controlId(bar)] = bar;
+        if (controlId(bar) == kAnalyserBarId)
+            addToolBarBreak();
         addToolBar(Qt::TopToolBarArea, bar);
     }
     addToolBarBreak();
@@ -350,6 +357,29 @@ void CMainFrame::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!isMinimized())
         UpdateAnalyserBarVisibility();
+    if (!m_fittedToScreen) {
+        m_fittedToScreen = true;
+        FitToScreen();
+    }
+}
+
+// The first window takes at most the screen's available area, inside it. Dialog bars do not fold up,
+// so on a narrow screen the button bar moves to a row of its own below the scan bar.
+void CMainFrame::FitToScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect available = s->availableGeometry();
+    QToolBar* buttons = bar(kButtonBarId);
+    if (buttons && minimumSizeHint().width() > available.width() && !toolBarBreak(buttons)) {
+        insertToolBarBreak(buttons);
+        layout()->activate(); // the smaller minimum before the resize
+    }
+    const QSize decoration = frameGeometry().size() - geometry().size();
+    resize(kFirstSize.boundedTo(available.size() - decoration));
+    if (!available.contains(frameGeometry()))
+        move(available.topLeft());
 }
 
 // The layout is not saved while the equivalent-circuit view is shown.

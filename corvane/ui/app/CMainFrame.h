@@ -110,6 +110,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void FitToScreen();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -144,6 +145,7 @@ private:
     QWidget* m_rightPane = nullptr;
     RightView m_rightView = RightView::Graph;
     bool m_fullScreen = false;
+    bool m_fittedToScreen = false;
     QRect m_savedGeometry;
     QMetaObject::Connection m_focusConnection;
     // The marker measurements window (a Qt child of the frame, registered with the document) and the

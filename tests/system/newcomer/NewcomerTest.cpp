@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
+#include <QScreen>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -207,4 +209,17 @@ TEST_F(Newcomer, GuidedSParameterCalibrationMeasuresEveryStep)
         EXPECT_EQ(m.find("Sorry"), std::string::npos) << m;
     EXPECT_EQ(doc->calibration.calibrationValid, 1);
     EXPECT_EQ(doc->calibration.openStandard.S22.size(), doc->calibration.openStandard.S11.size());
+}
+
+// The offscreen screen (800 pixels wide) is narrower than the 1366 pixel screens the window must fit:
+// the first window stays inside its available area, the right axis and the status panes with it.
+TEST_F(Newcomer, TheFirstWindowFitsTheScreen)
+{
+    frame->show();
+    QCoreApplication::processEvents();
+    const QRect available = frame->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(frame->frameGeometry()))
+        << frame->frameGeometry().width() << "x" << frame->frameGeometry().height() << " on "
+        << available.width() << "x" << available.height();
+    EXPECT_LE(frame->statusBar()->minimumSizeHint().width(), frame->width());
 }
