@@ -3,6 +3,7 @@
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/processing/PointProcessing.h"
 #include "corvane/res/StringTable.h"
+#include "corvane/ui/graph/core/AxisLabelText.h"
 #include "corvane/ui/graph/core/GraphTables.h"
 #include "corvane/ui/graph/core/GraphViewCore.h"
 #include "platform/base/Cfmt.h"
@@ -345,20 +346,19 @@ void GraphViewCore::DrawAxisLabels(ChartPainter& p, const ChartArea& a, double c
     if (types[0] < 0)
         return;
     const double span = top - bottom;
-    if (decimals < 0 || decimals > 6)
-        decimals = span >= 1e6 ? 0 : span < 1.0 ? 4 : 2;
+    const int n = BoundedDivisions(m_doc.verticalDivisions);
+    decimals = AxisLabelDecimals(decimals, bottom, top, n);
     const double L = a.left;
     const double T = a.top;
-    p.drawText(L + column, T + int(0.1 * H - h / 2), cfmt("%0.*f", decimals, top), align);
-    p.drawText(L + column, T + int(0.9 * H - h / 2), cfmt("%0.*f", decimals, bottom), align);
-    const int n = BoundedDivisions(m_doc.verticalDivisions);
+    p.drawText(L + column, T + int(0.1 * H - h / 2), AxisValueText(decimals, top), align);
+    p.drawText(L + column, T + int(0.9 * H - h / 2), AxisValueText(decimals, bottom), align);
     if (!m_state.logVertical) {
         if (m_doc.labelVertGridlines == 0)
-            p.drawText(L + column, T + int(0.5 * H - h / 2), cfmt("%0.*f", decimals, (top + bottom) / 2), align);
+            p.drawText(L + column, T + int(0.5 * H - h / 2), AxisValueText(decimals, (top + bottom) / 2), align);
         else
             for (int j = 1; j < n; ++j)
                 p.drawText(L + column, T + int(DivisionLine(j, n, H)) - h / 2,
-                           cfmt("%0.*f", decimals, top + j * (bottom - top) / n), align);
+                           AxisValueText(decimals, top + j * (bottom - top) / n), align);
     }
 
     int widest[2] = {0, 0};
@@ -376,7 +376,7 @@ void GraphViewCore::DrawAxisLabels(ChartPainter& p, const ChartArea& a, double c
     p.setTextColour(PenColour(2 + side));
     const double x1 = L + pos[0].x;
     if (!m_state.logVertical) {
-        const std::string div = cfmt("%0.*f", decimals, span / n);
+        const std::string div = AxisValueText(decimals, span / n);
         p.drawText(x1, T + pos[0].y + 2 * h, div, align);
         widest[0] = std::max(widest[0], p.textExtent(div).width);
     }

@@ -1,6 +1,7 @@
 #include "GraphTestFixture.h"
 
 #include "corvane/ui/base/RecordingPainter.h"
+#include "corvane/ui/graph/core/AxisLabelText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -251,3 +252,38 @@ TEST_F(RectangularGridTest, HugeDivisionsAndDecimalsAreBoundedWhereDrawn)
     for (const Text& t : Texts(painter))
         EXPECT_LE(t.text.size(), 64u) << t.text.substr(0, 64);
 }
+
+namespace corvane {
+namespace {
+
+TEST(AxisLabelText, NeverMinusZeroAndAutomaticDecimalsTellNeighboursApart)
+{
+    EXPECT_EQ(AxisValueText(2, -1e-15), "0.00");
+    EXPECT_EQ(AxisValueText(2, -0.0), "0.00");
+    EXPECT_EQ(AxisValueText(0, -0.4), "0");
+    EXPECT_EQ(AxisValueText(2, -0.01), "-0.01");
+    EXPECT_EQ(AxisValueText(1, -37.0), "-37.0");
+
+    const struct {
+        int setting;
+        double bottom, top;
+        int divisions;
+        int decimals;
+    } cases[] = {
+        {3, 0.0, 100.0, 10, 3},            // a setting of 0 to 6 holds
+        {-1, 0.0, 100.0, 10, 2},           // the usual 2
+        {-1, -40.0, 0.0, 8, 2},
+        {-1, 0.0, 0.5, 8, 4},
+        {-1, 0.0, 5e6, 10, 0},
+        {-1, 60.0 - 1e-6, 60.0 + 1e-6, 8, 7}, // a flat trace: 2.5e-7 a division
+        {-1, 1.0, 1.001, 10, 4},
+        {7, 60.0, 60.0, 8, 13},            // no span: as far as a double of 60 holds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        EXPECT_EQ(AxisLabelDecimals(c.setting, c.bottom, c.top, c.divisions), c.decimals);
+    }
+}
+
+} // namespace
+} // namespace corvane
