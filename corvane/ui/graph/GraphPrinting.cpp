@@ -94,28 +94,25 @@ CCorvaneView::PageLayout CCorvaneView::LayOutPage(QPainter& painter, const QRect
             blockHeight += heightOf(QString::fromUtf8(block->ColumnTexts()[0].c_str()), 0);
     }
 
-    // The chart keeps the screen's aspect ratio, corrected by the device's pixel aspect.
-    const double sx = double(R - L) / Cw, sy = double(B - T) / Ch;
+    // The chart keeps the screen's aspect ratio, corrected by the device's pixel aspect. It spans the
+    // page's width when it then fits the height the header, footer, marker block and notes leave, else
+    // it takes that height. Notes that do not fit beside it get at most a third of the page; empty notes
+    // take nothing.
     const double aspect = double(painter.device()->logicalDpiX()) / painter.device()->logicalDpiY();
-    const int hh = int(Ch * sx * aspect);
-    const int ww = int(Cw * sy / aspect);
+    const double sx = double(R - L) / Cw;
+    const int widthFitHeight = int(Ch * sx * aspect);
+    const int fixedHeight = headerHeight + footerHeight + blockHeight;
+    if (widthFitHeight + bodyHeight > (B - T) - fixedHeight)
+        bodyHeight = std::min(bodyHeight, (B - T) / 3);
+    const int room = std::max(1, (B - T) - fixedHeight - bodyHeight);
     QRect D;
-    if (hh < ww) {
+    if (widthFitHeight <= room) {
         s.fontScale = sx;
-        D = QRect(QPoint(L, T), QPoint(R - 1, T + hh - 1));
+        D = QRect(L, T, R - L, std::max(1, widthFitHeight));
     } else {
+        const double sy = double(room) / Ch;
         s.fontScale = sy;
-        D = ww < hh ? QRect(QPoint(L, T), QPoint(L + ww - 1, B - 1)) : QRect(QPoint(L, T), QPoint(R - 1, T + hh - 1));
-    }
-    const int freeHeight = (B - T) - D.height() - blockHeight - headerHeight - footerHeight;
-    if (freeHeight < bodyHeight) {
-        bodyHeight = std::max(freeHeight, (B - T) / 3);
-        if (freeHeight < bodyHeight) {
-            const int oldBottom = D.bottom() + 1;
-            const int right = D.right() + 1;
-            D.setBottom(oldBottom - bodyHeight - 1);
-            D.setRight(right - int(double(bodyHeight) * right / oldBottom) - 1);
-        }
+        D = QRect(L, T, std::clamp(int(Cw * sy / aspect), 1, R - L), room);
     }
     if (printing)
         d.CreateTracePens(true);

@@ -223,6 +223,47 @@ TEST_F(GraphViewCommands, PrintedPdfPageHoldsHeaderChartAndFooter)
     EXPECT_EQ(inkIn(chartBottom + h / 50, h - h / 25), 0);
 }
 
+// On a landscape page the width-fitted chart would run off the page: it takes the height between the
+// header and the footer instead, and empty notes take none of it.
+TEST_F(GraphViewCommands, LandscapePageChartFillsTheHeightBetweenHeaderAndFooter)
+{
+    doc->headerText = "HEADER LINE";
+    doc->footerText = "FOOTER LINE";
+    doc->printNotesBody.clear();
+    const std::string pdf = (m_root / "landscape.pdf").string();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setResolution(72);
+    view->PrintTo(printer);
+    const std::string png = (m_root / "landscape").string();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
+                                 QStringLiteral("-singlefile"), QString::fromStdString(pdf), QString::fromStdString(png)}),
+              0);
+    QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull());
+    ASSERT_GT(page.width(), page.height());
+    // The chart's ink (grid and scales) between the header and footer lines.
+    int top = page.height(), bottom = -1, left = page.width(), right = -1;
+    const int band = page.height() / 20;
+    for (int y = band; y < page.height() - band; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0);
+    // The plot box spans 10 % to 90 % of the chart: 0.8 of the page height less the two text lines.
+    EXPECT_GT(bottom - top, int(0.7 * page.height())) << top << ".." << bottom;
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, page.width() - 1);
+}
+
 TEST_F(GraphViewCommands, ClipboardGetsTheChartPictureCutAtTheFooter)
 {
     view->CopyToClipboard();
