@@ -53,6 +53,8 @@ enum CommandId : int {
     kIdcMsaTrack = 1420,
     kIdcMsaVideoFilter = 1421,
     kIdcMsaUnits = 1422,
+    kCmdFileSave = 57603,
+    kCmdFileSaveAs = 57604,
 };
 
 enum ForwardedNotificationId : int {
@@ -70,6 +72,7 @@ constexpr int kMsgBufferAllocationFailed = 356;
 const FileChoice kConfigurationFiles{"Configuration Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt", ""};
 constexpr int kMsgSignalGeneratorActive = 952;
 constexpr int kMsgDebugIoOpen = 953;
+constexpr int kMsgSaveFromTree = 351;
 
 // Toolbar commands forwarded to the graph view while it is the selected right-pane view.
 struct GraphForward {
@@ -109,6 +112,7 @@ constexpr int kDocumentCommands[] = {
     kCmdClearReverseScanData, kCmdClearReverseScanDataTool, kCmdOptions, kCmdHideMarkers,
     kCmdShowAveragingTool, kCmdShowAveraging, kCmdSetDisplayToScanTool, kCmdSetDisplayToScan, kCmdFileOpen,
     kIdcMsaPath, kIdcMsaOffset, kIdcMsaTrack, kIdcMsaVideoFilter, kIdcMsaUnits,
+    kCmdFileSave, kCmdFileSaveAs,
 };
 
 template <size_t N> const GraphForward* findForward(const GraphForward (&table)[N], int id)
@@ -176,6 +180,9 @@ bool CCorvaneDoc::OnCommand(int id)
     case kCmdClearReverseScanDataTool: OnClearReverseScanData(); return true;
     case kCmdOptions: OnOptions(); return true;
     case kCmdFileOpen: OnFileOpen(); return true;
+    // Data is saved from the tree's Load & Store group; Save and Save As point there.
+    case kCmdFileSave:
+    case kCmdFileSaveAs: ShowMessage(kMsgSaveFromTree); return true;
     case kCmdHideMarkers: OnHideMarkers(); return true;
     case kCmdShowAveragingTool:
     case kCmdShowAveraging: OnShowAveraging(); return true;

@@ -96,6 +96,9 @@ public:
 
     // Printing and the clipboard picture (GraphPrinting.cpp): every page is laid out anew.
     void PrintTo(QPrinter& printer);
+    // File > Print (57607, the print dialog first; 57608 at once) and Print Preview (57609).
+    void PrintCommand(bool withDialog);
+    void PrintPreview();
     // The chart on the clipboard as an image; with the document's print-notes flag, laid out with the
     // notes as the printed page is, cut at the footer. False when there is no clipboard.
     bool CopyToClipboard();

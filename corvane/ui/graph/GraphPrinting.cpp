@@ -13,6 +13,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <algorithm>
@@ -168,6 +170,26 @@ void CCorvaneView::PrintTo(QPrinter& printer)
 {
     QPainter painter(&printer);
     DrawPage(painter, QRect(0, 0, painter.device()->width(), painter.device()->height()), true);
+}
+
+void CCorvaneView::PrintCommand(bool withDialog)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (withDialog) {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    PrintTo(printer);
+    Invalidate();
+}
+
+void CCorvaneView::PrintPreview()
+{
+    QPrintPreviewDialog preview(this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { PrintTo(*printer); });
+    preview.exec();
+    Invalidate();
 }
 
 bool CCorvaneView::CopyToClipboard()

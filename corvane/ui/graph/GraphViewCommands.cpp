@@ -120,6 +120,9 @@ const std::map<int, Handler>& handlers()
             {32998, [](CCorvaneView& v) { v.Core().Doc().OnHideMarkers(); }},
             {33001, [](CCorvaneView& v) { v.OnZoomIn(); }},
             {33002, [](CCorvaneView& v) { v.OnZoomOut(); }},
+            {57607, [](CCorvaneView& v) { v.PrintCommand(true); }},
+            {57608, [](CCorvaneView& v) { v.PrintCommand(false); }},
+            {57609, [](CCorvaneView& v) { v.PrintPreview(); }},
         };
         for (int m = 0; m < kMarkerCount; ++m)
             for (int u = 0; u < 7; ++u)

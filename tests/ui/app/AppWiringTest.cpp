@@ -259,3 +259,27 @@ TEST_F(AppWiring, MarkerMeasurementsListTheTypeChosenInTheirChooser)
 
 } // namespace
 } // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// With the graph view in the right pane, File > Print and Print Preview print it; Save and Save As
+// say where data is saved.
+TEST_F(AppWiring, PrintAndSaveAreOfferedWithTheGraphView)
+{
+    start();
+    ASSERT_NE(dynamic_cast<CCorvaneView*>(frame->rightPane()), nullptr);
+    frame->UpdateCommandStates();
+    for (int id : {57607, 57609, 57603, 57604}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(frame->actions().find(id), nullptr);
+        EXPECT_TRUE(frame->actions().find(id)->isEnabled());
+    }
+    ModalCloser closer(QDialog::Accepted);
+    EXPECT_TRUE(app->router().routeCommand(57603));
+    ASSERT_EQ(closer.texts.size(), 1u);
+    EXPECT_EQ(closer.texts[0].rfind("To save trace data use the commands on the left pane", 0), 0u);
+}
+
+} // namespace
+} // namespace corvane::test
