@@ -81,6 +81,17 @@ enum ScanNotificationId : int {
     ID_READING_ENDED = 32900,
 };
 
+// Notification ids of the tool windows' own runs, forwarded to the window that started the run.
+enum ForwardedNotificationId : int {
+    ID_SIGGEN_DATA = 32775,
+    ID_REFINE_ENDED = 32776,
+    ID_REFINE_STARTED = 32777,
+    ID_REFINE_POINT = 32778,
+    ID_VVM_DATA = 32897,
+    ID_VVMCAL_DATA = 32898,
+    ID_VVM_STARTED = 32899,
+};
+
 class CCorvaneDoc : public DocumentSettings {
     friend class ScanControl;
     // First of all members: the run-flag references below refer into it.
@@ -356,6 +367,52 @@ public:
     std::array<MsaPathDescriptor, kMsaPathCount> msaPaths;
     int32_t msaEntryUnits = 0; // the offset edit's units: 0 MHz, 1 kHz, other Hz
 
+    // --- The instrument tools' own runs (CCorvaneDocTools.cpp): the signal generator, the vector
+    // voltmeter and the VVM calibration fill the block themselves and program the DDS directly while
+    // no thread runs. ---
+    // The signal generator's read-out at the frequencies it has set: the thread reads the ticked ADCs
+    // into the two cells without touching the DDS. False (nothing runs) with neither ticked or when
+    // no thread starts.
+    bool StartSignalGeneratorReadout(Complex* adc1, Complex* adc2, bool showAdc1, bool showAdc2);
+    struct VvmReadingRun {
+        double frequency = 0.0; // Hz, before the transverter's LO is taken off
+        Complex* adc1 = nullptr;
+        Complex* adc2 = nullptr;
+        uint32_t startId = 0;
+        uint32_t pointId = 0;
+        int32_t stepDelay = 0;        // us
+        int32_t phaseChangeDelay = 0; // us
+        uint32_t speedCode = 0;       // LTC2440 code or-ed into the sample word, 0 none
+    };
+    // A reading repeated at one frequency until stopped (vector voltmeter, VVM calibration). False
+    // when no thread starts (the code-version check has shown its message).
+    bool StartVvmReading(const VvmReadingRun& run);
+    // Programs both DDS at fixed settings: on the parallel port a reset and one load of `word1`
+    // (phase 0) and `word2` (`phase2`), both powered down when `powerDown`; on the other routes the
+    // reply queue emptied, a reset and one point command of f1 (with `phase1`) and f2, then a
+    // power-down when `powerDown`.
+    struct DdsSettings {
+        double f1 = 0.0;
+        double f2 = 0.0;
+        int phase1 = 0;
+        uint64_t word1 = 0;
+        uint64_t word2 = 0;
+        int phase2 = 0;
+        bool powerDown = false;
+    };
+    void ProgramDds(const DdsSettings& settings);
+    // Powers the DDS down: on the parallel port one load of both words with power-down set.
+    void PowerDownDds(uint64_t word1, uint64_t word2, int phase2);
+    // Hz: the selected transverter's local oscillator, 0 on the direct path.
+    double SelectedLocalOscillator() const;
+    // Tuning-word width of the plan's synthesisers: 48 with "9912 DDS", else 32.
+    int TuningWordBits() const { return dds9912 ? 48 : 32; }
+    // Shows its messages and says whether the hardware of the interface type is ready (with the
+    // calibration's range when `checkCalibration`).
+    bool CheckHardwareReady(bool checkCalibration);
+    // The board's firmware is recent enough (message shown when not).
+    bool CheckCodeVersion();
+
     // --- Document commands, tool windows and automation completion (CCorvaneDocCommands.cpp). ---
     // A menu, toolbar or accelerator command of the document (forwarded graph-view commands included);
     // false for an id the document has no handler for.
@@ -492,8 +549,6 @@ private:
     // The file writer's settings as the document holds them now (save time included).
     DataSetWriteSettings CurrentDataSetWriteSettings() const;
     bool CheckStepCount();
-    bool CheckHardwareReady(bool checkCalibration);
-    bool CheckCodeVersion();
     bool LoadDeviceConfigRecords();
     // The scan control's line operations (forwarders).
     void UpdateSwitchLines();

@@ -57,16 +57,6 @@ enum CommandId : int {
     kCmdFileSaveAs = 57604,
 };
 
-enum ForwardedNotificationId : int {
-    ID_SIGGEN_DATA = 32775,
-    ID_REFINE_ENDED = 32776,
-    ID_REFINE_STARTED = 32777,
-    ID_REFINE_POINT = 32778,
-    ID_VVM_DATA = 32897,
-    ID_VVMCAL_DATA = 32898,
-    ID_VVM_STARTED = 32899,
-};
-
 constexpr int kMsgBufferAllocationFailed = 356;
 
 const FileChoice kConfigurationFiles{"Configuration Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt", ""};

@@ -86,15 +86,18 @@ private:
 
 void UsbSweep::command(int phase, int settleUs, uint8_t countByte)
 {
+    // With the read-back checks skipped (the signal generator's read-out) the DDS keep what the
+    // starter set: the commands only ask for readings, with nothing to settle.
+    const bool keepDds = m_r.skipReadBackChecks != 0;
     PointCommand point;
     point.phase1 = phase;
     point.phase2 = 0;
-    point.settleUs = settleUs;
+    point.settleUs = keepDds ? 0 : settleUs;
     point.countByte = countByte;
     point.modeByte = uint8_t(m_sampleWord);
     point.pause = true;
-    point.overlap = m_r.overlapDdsAndAdc != 0;
-    point.noDdsUpdate = false;
+    point.overlap = m_r.overlapDdsAndAdc != 0 && !keepDds;
+    point.noDdsUpdate = keepDds;
     point.clockHz = m_r.ddsClock;
     // The packet's first DDS is the phase-stepped LO (PA6), its second the RF source (PA5), which
     // carries the RF offset; with no offset both run at f / k.
@@ -230,10 +233,12 @@ void UsbSweep::setUp()
     if (refl == trans) {
         setStatus(kScanSameAdcs);
     } else if (m_r.status.load() != kScanDeviceFailure) {
-        // Empty the board's reply queue and reset the DDS before the first point.
+        // Empty the board's reply queue and reset the DDS before the first point (not when the
+        // starter has set them and the run only reads).
         uint32_t status = 0, count = 0;
         std::array<uint32_t, kMaxReplyReadings + 2> scratch{};
-        if (m_device->Read(&status, &count, scratch) != 0 || m_device->Reset() != 0
+        const bool reset = m_r.skipReadBackChecks == 0;
+        if (m_device->Read(&status, &count, scratch) != 0 || (reset && m_device->Reset() != 0)
             || m_device->Read(&status, &count, scratch) != 0 || m_device->Read(&status, &count, scratch) != 0)
             setStatus(kScanDeviceFailure);
     }

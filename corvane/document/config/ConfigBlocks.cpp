@@ -283,8 +283,9 @@ BlockBytes SerializeVvmCalibration(const VvmCalibrationTable& table)
 {
     BlockBytes out;
     out.reserve(kVvmCalibrationBlockBytes);
-    for (const VvmCalibrationEntry& e : table)
-        out.insert(out.end(), e.bytes.begin(), e.bytes.end());
+    for (const VvmCalEntry& e : table)
+        for (double v : {e.frequency, e.actual, e.adc1, e.adc2})
+            write_f64le(out, v);
     return out;
 }
 
@@ -292,8 +293,10 @@ bool LoadVvmCalibration(BlockView b, VvmCalibrationTable& table)
 {
     if (b.size() != kVvmCalibrationBlockBytes)
         return false;
-    for (size_t i = 0; i < table.size(); ++i)
-        std::memcpy(table[i].bytes.data(), b.data() + i * VvmCalibrationEntry::kBytes, VvmCalibrationEntry::kBytes);
+    for (size_t i = 0; i < table.size(); ++i) {
+        const size_t at = i * VvmCalEntry::kBytes;
+        table[i] = {read_f64le(b, at), read_f64le(b, at + 8), read_f64le(b, at + 16), read_f64le(b, at + 24)};
+    }
     return true;
 }
 

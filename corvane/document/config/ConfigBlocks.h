@@ -19,7 +19,7 @@ constexpr size_t kAttenuatorBlockBytes = AttenuatorLineRecord::kBytes * kAttenua
 constexpr size_t kPenBlockBytes = PenSetting::kBytes * kTracePenCount;                            // 168
 constexpr size_t kDisplaySelectionBlockBytes = DisplaySelectionRecord::kBytes * kInstrumentModeCount; // 200
 constexpr size_t kCursorBlockBytes = CursorRecord::kBytes * kCursorCount;                         // 120
-constexpr size_t kVvmCalibrationBlockBytes = VvmCalibrationEntry::kBytes * kVvmCalibrationEntries; // 3232
+constexpr size_t kVvmCalibrationBlockBytes = VvmCalEntry::kBytes * kVvmCalibrationEntries; // 3232
 
 // Records 1-10, whole (the plan fields included).
 BlockBytes SerializeTransverters(const TransverterArray& records);

@@ -32,6 +32,17 @@ TransverterArray DefaultTransverters()
     return records;
 }
 
+VvmCalibrationTable DefaultVvmCalibrationTable()
+{
+    static constexpr double kFrequencies[] = {60e3, 600e3, 1e6, 10e6, 30e6, 50e6, 53e6, 55e6, 57e6, 58e6, 59e6, 60e6};
+    VvmCalibrationTable table{};
+    size_t i = 0;
+    for (double f : kFrequencies)
+        table[i++] = {f, 0.07071067811865475, kVvmNotMeasured, kVvmNotMeasured};
+    table[i].frequency = -1.0;
+    return table;
+}
+
 SwitchArray DefaultSwitches()
 {
     SwitchArray records{};

@@ -90,12 +90,18 @@ struct PenSetting {
     uint32_t width = 1;
 };
 
-// One row of the vector voltmeter calibration table; the dialog owns the meaning of its bytes.
-struct VvmCalibrationEntry {
-    static constexpr size_t kBytes = 32;
-    std::array<uint8_t, kBytes> bytes{};
+// One row of the vector voltmeter calibration table: the actual level applied at a frequency and what
+// each ADC read for it, volts RMS; a reading of at most 1e-19 means "not measured" (stored as 1e-20).
+struct VvmCalEntry {
+    static constexpr size_t kBytes = 32; // four doubles, little-endian
+    double frequency = 0.0; // Hz; rows at 0 Hz or below are never stored
+    double actual = 0.0;
+    double adc1 = 0.0;
+    double adc2 = 0.0;
 };
-constexpr size_t kVvmCalibrationEntries = 101; // 100 rows and the terminator row: 3232 bytes
+constexpr size_t kVvmCalibrationRows = 100;
+constexpr size_t kVvmCalibrationEntries = kVvmCalibrationRows + 1; // and the terminator row: 3232 bytes
+constexpr double kVvmNotMeasured = 1e-20;
 
 constexpr size_t kTransverterCount = 11;
 constexpr size_t kSwitchCount = 5;
@@ -114,10 +120,13 @@ using AttenuatorArray = std::array<AttenuatorLineRecord, kAttenuatorCount>;
 using DisplaySelectionArray = std::array<DisplaySelectionRecord, kInstrumentModeCount>;
 using CursorArray = std::array<CursorRecord, kCursorCount>;
 using PenArray = std::array<PenSetting, kTracePenCount>;
-using VvmCalibrationTable = std::array<VvmCalibrationEntry, kVvmCalibrationEntries>;
+// Up to 100 rows in ascending frequency, then a row at -1 Hz (a full table ends with the 101st slot).
+using VvmCalibrationTable = std::array<VvmCalEntry, kVvmCalibrationEntries>;
 
 // Defaults a profile without the block gives.
 TransverterArray DefaultTransverters();
+// Twelve rows from 60 kHz to 60 MHz at 100 mV peak, not measured.
+VvmCalibrationTable DefaultVvmCalibrationTable();
 SwitchArray DefaultSwitches();           // shown, names "Switch 0" .. "Switch 4"
 AttenuatorArray DefaultAttenuators();    // in use, names "Attenuator 0" .. "Attenuator 7"
 DisplaySelectionArray DefaultDisplaySelections();

@@ -266,7 +266,7 @@ struct DocumentSettings {
     CursorArray verticalCursors = DefaultCursors();        // "Vertical Cursors"
     LogFontRecord printerLogFont;                          // "Printer Log Font"
     LogFontRecord printerLogTraceFont;                     // "Printer Log Trace Font"
-    VvmCalibrationTable vvmCalibrationData{};              // "Current VVM Calibration Data"
+    VvmCalibrationTable vvmCalibrationData = DefaultVvmCalibrationTable(); // "Current VVM Calibration Data"
     MsaHardwareRecord msaHardware;                         // "MSA Hardware"
     std::array<uint8_t, kEquationCount> calcDisplayTypeFlags{0, 0, 0, 0};  // "Calc Display Type Flags"
     std::array<uint8_t, kEquationCount> traceCalcDisplayFlags{1, 1, 1, 1}; // "Trace Calc Display Flags"

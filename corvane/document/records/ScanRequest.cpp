@@ -4,6 +4,12 @@
 
 namespace corvane {
 
+uint32_t AdcSpeedCode(int speedIndex)
+{
+    static constexpr uint32_t kCodes[10] = {15, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    return speedIndex >= 1 && speedIndex <= 10 ? kCodes[speedIndex - 1] : 0;
+}
+
 bool HandOverPendingChange(ScanRequest& request, PendingChange change, uint32_t value, std::chrono::milliseconds timeout)
 {
     request.uiWriting = 1;

@@ -131,6 +131,10 @@ struct ScanRequest {
     void Clear();
 };
 
+// The LTC2440 oversampling-ratio code of ADC speed index 1..10 ("ADC Current Mode", the bandwidth
+// choices of the tools): 15, 9, 8, ..., 1, slowest first; 0 outside that range.
+uint32_t AdcSpeedCode(int speedIndex);
+
 // UI side of the pending-change handshake: waits (zero-length sleeps, at most `timeout`) while the
 // thread applies a change, writes the value of `change`, sets its pending bit. False on time-out,
 // when nothing is handed over.

@@ -22,9 +22,6 @@ constexpr uint32_t kSampleBothAdcs = 64;
 constexpr uint32_t kSampleAdc2Only = 128;
 constexpr uint32_t kSpeedCodeMask = 0x1F;
 
-// LTC2440 speed codes of "ADC Current Mode" 1 to 10.
-constexpr uint32_t kSpeedCodes[10] = {15, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-
 struct StatusMessage {
     int32_t status;
     int messageId;
@@ -35,8 +32,6 @@ constexpr StatusMessage kStatusMessages[] = {
     {10, 1203}, {11, 1204}, {12, 1205}, {13, 1206}, {14, 1207}, {15, 1208}, {16, 1209},
     {17, 1201}, {512, 344},
 };
-
-uint32_t speedCode(int adcMode) { return adcMode >= 1 && adcMode <= 10 ? kSpeedCodes[adcMode - 1] : 0; }
 
 // Waits (zero-length sleeps) until the thread has cleared its running byte.
 bool waitNotRunning(const ScanRequest& request, std::chrono::steady_clock::time_point deadline)
@@ -173,7 +168,7 @@ void ScanControl::ApplyLines(uint32_t switchLines, uint32_t attenuator)
     }
     ScanRequest& r = *m_request;
     if (d.adcCurrentMode >= 1 && d.adcCurrentMode <= 10) {
-        const uint32_t word = (r.sampleWord.load() & ~kSpeedCodeMask) | speedCode(d.adcCurrentMode);
+        const uint32_t word = (r.sampleWord.load() & ~kSpeedCodeMask) | AdcSpeedCode(d.adcCurrentMode);
         HandOverPendingChange(r, kPendingSampleWord, word);
     }
     HandOverPendingChange(r, kPendingAttenuator, attenuator);
@@ -496,7 +491,7 @@ bool ScanControl::StartScan(ScanDataSet& target, uint32_t startId, uint32_t poin
         sample = trans == 2 ? kSampleAdc2Only : 0;
         first = reverse ? &target.S12 : &target.S21;
     }
-    r.sampleWord = sample | speedCode(d.adcCurrentMode);
+    r.sampleWord = sample | AdcSpeedCode(d.adcCurrentMode);
     size_t capacity = first->size();
     if (second)
         capacity = std::min(capacity, second->size());
@@ -553,7 +548,7 @@ bool ScanControl::StartFixedFrequency(uint32_t pointId, Complex* first, Complex*
     uint32_t sample = dual ? kSampleBothAdcs : 0;
     if (!dual)
         sample = ((d.instrumentMode == 0 ? d.reflectionAdc : d.transmissionAdc) == 2) ? kSampleAdc2Only : 0;
-    r.sampleWord = sample | speedCode(d.adcCurrentMode);
+    r.sampleWord = sample | AdcSpeedCode(d.adcCurrentMode);
     r.firstDestination = first;
     r.secondDestination = dual ? second : nullptr;
     r.destinationCapacity = first ? 1 : 0;
@@ -567,6 +562,17 @@ bool ScanControl::StartFixedFrequency(uint32_t pointId, Complex* first, Complex*
         return false;
     }
     return StartSweepThread(SelectSweepProcedure(true));
+}
+
+bool ScanControl::StartToolRun(const std::function<void(ScanRequest&)>& fill, bool checkVersion)
+{
+    ScanRequest& r = *m_request;
+    if (SweepThreadHeld() && (r.running.load() || !m_thread->Join(kThreadStopTimeout)))
+        return false;
+    FillCommonScanFields(0.0);
+    fill(r);
+    r.running = 1;
+    return StartSweepThread(SelectSweepProcedure(checkVersion));
 }
 
 int ScanControl::RunDialogScan(MeasurementDialogPort* dialog, const std::function<int()>& runModal, ScanDataSet& target,

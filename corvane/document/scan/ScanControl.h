@@ -96,6 +96,10 @@ public:
                    uint8_t hold, bool useRfOffset);
     // A reading repeated at one frequency (0: the plan's start) until stopped.
     bool StartFixedFrequency(uint32_t pointId, Complex* first, Complex* second, uint32_t endId, double frequency);
+    // A tool's own run (signal generator, vector voltmeter, VVM calibration): the common fields,
+    // then what `fill` sets, started on the thread of the interface and hardware type. False, with
+    // nothing started, while an earlier thread cannot be joined or when no thread starts.
+    bool StartToolRun(const std::function<void(ScanRequest&)>& fill, bool checkVersion);
     // A scan or reading inside a modal dialog; 2 when no thread started.
     int RunDialogScan(MeasurementDialogPort* dialog, const std::function<int()>& runModal, ScanDataSet& target,
                       int readings);

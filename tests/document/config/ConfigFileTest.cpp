@@ -52,7 +52,7 @@ void FillRecords(DocumentSettings& s, TdrSets& tdr)
     s.horizontalCursors[1].reserved32[7] = 0x77;
     s.printerLogFont.height = -13;
     std::strcpy(s.printerLogFont.faceName, "Arial");
-    s.vvmCalibrationData[100].bytes[31] = 0x5A;
+    s.vvmCalibrationData[100].adc2 = 0.125;
     s.msaHardware.configuration = 2;
     s.msaHardware.resolutionFilterCount = 2;
     s.msaHardware.resolutionFilters[0].name.clear();

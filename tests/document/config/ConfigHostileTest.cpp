@@ -142,7 +142,7 @@ TEST(ConfigHostile, BlocksOfTheWrongSizeOrWithBadFields)
     EXPECT_EQ(s.penColours[0].colour, 0x11111111u);
     EXPECT_EQ(s.penColours[20].colour, 0xFFFFFFu);
     EXPECT_EQ(s.penColours[20].width, 1u);
-    EXPECT_EQ(s.vvmCalibrationData[0].bytes[0], 0);
+    EXPECT_EQ(s.vvmCalibrationData[0].frequency, 60e3); // the wrong size: the default table
     EXPECT_EQ(s.attenuators[0].name, "Attenuator 0");
 }
 
