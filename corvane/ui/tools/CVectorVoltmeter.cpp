@@ -5,6 +5,7 @@
 #include "corvane/document/tools/SignalGeneratorWords.h"
 #include "corvane/document/tools/VvmCalibrationTable.h"
 #include "corvane/res/StringTable.h"
+#include "corvane/ui/tools/UpDownControl.h"
 #include "platform/base/Cfmt.h"
 
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -89,17 +89,8 @@ void CVectorVoltmeter::buildControls()
     auto* frequency = addItem(kFrequency, new QLineEdit);
     connect(frequency, &QLineEdit::textEdited, this, [this] { onFrequencyEdited(); });
     top->addWidget(frequency, 0, 1);
-    auto* upDown = addItem(kUpDown, new QWidget);
-    auto* upDownRow = new QVBoxLayout(upDown);
-    upDownRow->setContentsMargins(0, 0, 0, 0);
-    upDownRow->setSpacing(0);
-    for (int delta : {-1, 1}) {
-        auto* b = new QToolButton;
-        b->setArrowType(delta < 0 ? Qt::UpArrow : Qt::DownArrow);
-        b->setAutoRepeat(true);
-        connect(b, &QToolButton::clicked, this, [this, delta] { OnDeltaPos(delta); });
-        upDownRow->addWidget(b);
-    }
+    auto* upDown = addItem(kUpDown, new UpDownControl);
+    connect(upDown, &UpDownControl::deltaPos, this, [this](int delta) { OnDeltaPos(delta); });
     top->addWidget(upDown, 0, 2);
     auto* units = combo(kUnits, {}, [this] { onUnitsChanged(); });
     for (const char* name : kUnitNames)
