@@ -28,6 +28,7 @@ namespace corvane {
 class ActionSet;
 class CCorvaneDoc;
 class CDialogNetworkSimulationControl;
+class CSignalGeneratorDialog;
 class CMarkerMeasurementDialog;
 class DocumentMarkerServices;
 class DocumentOperations;
@@ -153,6 +154,7 @@ private:
     std::unique_ptr<DocumentMarkerServices> m_markerServices;
     QPointer<CMarkerMeasurementDialog> m_markerMeasurements;
     QPointer<CDialogNetworkSimulationControl> m_networkSimulation;
+    QPointer<CSignalGeneratorDialog> m_signalGenerator;
     std::set<Window> m_reportedWindows; // windows this build cannot create, logged once
 };
 

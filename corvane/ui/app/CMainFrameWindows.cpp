@@ -9,7 +9,10 @@
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/graph/DocumentMarkerServices.h"
 #include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
+#include "corvane/ui/tools/CDialogCalibrateVVM.h"
 #include "corvane/ui/tools/CDialogNetworkSimulationControl.h"
+#include "corvane/ui/tools/CSignalGeneratorDialog.h"
+#include "corvane/ui/tools/CVectorVoltmeter.h"
 #include "platform/base/Cfmt.h"
 #include "platform/base/Log.h"
 
@@ -159,6 +162,13 @@ bool CMainFrame::CreateWindow(Window window)
         }
         return true;
     }
+    if (window == Window::SignalGenerator) {
+        if (!m_signalGenerator) {
+            m_signalGenerator = new CSignalGeneratorDialog(this, m_doc);
+            m_doc.RegisterSignalGenerator(m_signalGenerator.data());
+        }
+        return true;
+    }
     if (m_reportedWindows.insert(window).second)
         logMessage("ui", "the %s is not available in this build", windowName(window));
     return false;
@@ -167,7 +177,8 @@ bool CMainFrame::CreateWindow(Window window)
 void CMainFrame::ShowWindow(Window window, bool restore)
 {
     QWidget* w = window == Window::MarkerMeasurement   ? static_cast<QWidget*>(m_markerMeasurements.data())
-                 : window == Window::NetworkSimulation ? m_networkSimulation.data()
+                 : window == Window::NetworkSimulation ? static_cast<QWidget*>(m_networkSimulation.data())
+                 : window == Window::SignalGenerator   ? m_signalGenerator.data()
                                                        : nullptr;
     if (!w)
         return;
@@ -179,12 +190,26 @@ void CMainFrame::ShowWindow(Window window, bool restore)
     }
 }
 
-// Each tool's dialog runs here, over the main window, when its piece is built.
+// Each tool's dialog runs here, over the main window, when its piece is built. The voltmeter and the
+// VVM calibration are the document's measurement dialog while they run, so that their thread's
+// readings reach them and none after they closed.
 int CMainFrame::RunToolDialog(ToolDialog tool)
 {
+    auto runMeasurement = [this](auto& dialog) {
+        m_doc.activeMeasurementDialog = &dialog;
+        const int result = dialog.exec();
+        m_doc.activeMeasurementDialog = nullptr;
+        return result;
+    };
     switch (tool) {
-    case ToolDialog::VectorVoltmeter:
-    case ToolDialog::CalibrateVvm:
+    case ToolDialog::VectorVoltmeter: {
+        CVectorVoltmeter meter(this, m_doc);
+        return runMeasurement(meter);
+    }
+    case ToolDialog::CalibrateVvm: {
+        CDialogCalibrateVVM calibration(this, m_doc);
+        return runMeasurement(calibration);
+    }
     case ToolDialog::HardwareMsa: break;
     }
     const std::string text = cfmt("The %s is not available in this build.", toolName(tool));

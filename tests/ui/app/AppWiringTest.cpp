@@ -8,11 +8,13 @@
 #include "corvane/document/UiServices.h"
 #include "corvane/ui/base/ActionSet.h"
 #include "corvane/ui/dialogs/CDialogFilesaveTypes.h"
+#include "corvane/ui/base/IdDialog.h"
 #include "corvane/ui/dialogs/CDialogOptions.h"
 #include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
 #include "corvane/document/ToolWindowPort.h"
 #include "corvane/ui/dialogs/CMarkersDialog.h"
 #include "corvane/ui/graph/CCorvaneView.h"
+#include "corvane/ui/tools/CSignalGeneratorDialog.h"
 #include "corvane/ui/views/CCorvaneReportView.h"
 #include "tests/ui/QtTestSupport.h"
 
@@ -197,6 +199,44 @@ TEST_F(AppWiring, EveryFileOnTheCommandLineOpensInOrderAsADrop)
     EXPECT_EQ(doc->storeFileNames[0], "");
     EXPECT_EQ(doc->storesHoldingData, 0b110u);
     EXPECT_GT(doc->stores[1].pointCount, 0);
+}
+
+// The tree's instrument tools through the frame: the voltmeter and the VVM calibration run modally
+// as the document's measurement dialog; the signal generator is made once and shown again.
+TEST_F(AppWiring, InstrumentToolsRunOverTheMainWindow)
+{
+    start();
+    DocumentWindowsPort* windows = doc->GetWindows();
+    ASSERT_NE(windows, nullptr);
+    std::vector<std::pair<int, bool>> runs; // template, measurement dialog set while it ran
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->reject(); // the hardware check's message: no board here
+        } else if (auto* d = dynamic_cast<IdDialog*>(modal)) {
+            runs.push_back({d->templateId(), doc->activeMeasurementDialog != nullptr});
+            d->reject();
+        }
+    });
+    closer.start();
+    windows->RunToolDialog(DocumentWindowsPort::ToolDialog::VectorVoltmeter);
+    windows->RunToolDialog(DocumentWindowsPort::ToolDialog::CalibrateVvm);
+    EXPECT_EQ(runs, (std::vector<std::pair<int, bool>>{{207, true}, {209, true}}));
+    EXPECT_EQ(doc->activeMeasurementDialog, nullptr);
+
+    ASSERT_TRUE(windows->CreateWindow(DocumentWindowsPort::Window::SignalGenerator));
+    windows->ShowWindow(DocumentWindowsPort::Window::SignalGenerator, true);
+    auto* generator = dynamic_cast<CSignalGeneratorDialog*>(doc->GetSignalGenerator());
+    ASSERT_NE(generator, nullptr);
+    EXPECT_TRUE(generator->isVisible());
+    generator->OnExit();
+    ASSERT_TRUE(windows->CreateWindow(DocumentWindowsPort::Window::SignalGenerator));
+    windows->ShowWindow(DocumentWindowsPort::Window::SignalGenerator, true);
+    EXPECT_EQ(doc->GetSignalGenerator(), generator);
+    EXPECT_TRUE(generator->isVisible());
+    EXPECT_FALSE(doc->CheckSignalGeneratorClosed(false)); // scans are refused meanwhile
 }
 
 } // namespace
