@@ -111,7 +111,9 @@ TEST_F(CalibrateVvm, MeasuringARowAveragesItsReadings)
 
 TEST_F(CalibrateVvm, AThreadThatFailsClosesTheProgressWindow)
 {
-    switchOffWhileMeasuring = true; // the instrument reports itself switched off once the run is on
+    // The instrument reports itself switched off once the run is on, long before the count is reached.
+    choose(CDialogCalibrateVVM::kAveraging, "1000");
+    switchOffWhileMeasuring = true;
     dialog->MeasureRow(0);
     EXPECT_FALSE(dialog->Measuring());
     EXPECT_EQ(dialog->Rows()[0].adc1, kVvmNotMeasured);
