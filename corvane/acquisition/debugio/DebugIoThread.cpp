@@ -62,7 +62,7 @@ void DebugIoThread::run()
     while (b.stopWord.load() == 0 && b.error.load() == 0) {
         {
             std::unique_lock lock(m_mutex);
-            if (m_wake.wait_for(lock, b.fast ? kFastPeriod : kSlowPeriod, [&b] { return b.stopWord.load() != 0; }))
+            if (m_wake.wait_for(lock, b.fast ? kFastPeriod : m_slowPeriod, [&b] { return b.stopWord.load() != 0; }))
                 break;
         }
         for (int target = 0; target < kDebugIoTargetCount; ++target)
@@ -121,6 +121,9 @@ void DebugIoThread::driveDevice()
             portB = readB;
         }
     }
+    // A round that failed knows nothing of the board (it may be gone): its inputs and power are 0.
+    if (error != 0)
+        a = portB = 0;
     b.input1 = (a & kBoardAdcOut) ? 1 : 0;
     b.input2 = (portB & kBoardAdcOut) ? 1 : 0;
     b.power = (portB & kBoardPower) ? 1 : 0;

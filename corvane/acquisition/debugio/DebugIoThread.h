@@ -19,7 +19,8 @@ public:
     // How long Stop waits for the thread to clear its running byte.
     static constexpr std::chrono::milliseconds kStopTimeout{5000};
 
-    DebugIoThread() = default;
+    // `slowPeriod` replaces kSlowPeriod (tests: a period that cannot run out during the test).
+    explicit DebugIoThread(std::chrono::milliseconds slowPeriod = kSlowPeriod) : m_slowPeriod(slowPeriod) {}
     ~DebugIoThread() { Stop(); }
     DebugIoThread(const DebugIoThread&) = delete;
     DebugIoThread& operator=(const DebugIoThread&) = delete;
@@ -38,6 +39,7 @@ private:
     void driveParallelPort();
     void driveDevice();
 
+    const std::chrono::milliseconds m_slowPeriod;
     DebugIoBlock* m_block = nullptr;
     std::thread m_thread;
     std::mutex m_mutex;

@@ -110,13 +110,12 @@ TEST_F(OnUsbBoard, ADeviceErrorEndsTheThreadAfterOneMoreNotification)
 
 TEST_F(OnUsbBoard, StopWakesASlowThreadAtOnce)
 {
-    DebugIoThread thread;
+    // A period that cannot run out: the thread ends within Stop's wait only when Stop wakes it.
+    DebugIoThread thread(std::chrono::hours(1));
     block.window = &window;
     ASSERT_TRUE(thread.Start(&block));
     EXPECT_FALSE(thread.Start(&block)); // one thread at a time
-    const auto begun = std::chrono::steady_clock::now();
     EXPECT_TRUE(thread.Stop());
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, DebugIoThread::kSlowPeriod);
     EXPECT_EQ(block.stopWord.load(), 1);
     EXPECT_EQ(window.pending(), 0u); // stopped inside its first period: nothing driven, nothing posted
 }
