@@ -79,13 +79,14 @@ private:
     bool m_changed = false;
 };
 
-// The simulated bus: each wait gives every emulated board a slice of virtual time, so that a board
-// whose firmware was started runs it, disconnects and is enumerated again by this host.
+// The simulated bus: each wait gives every emulated board slices of virtual time, so that a board
+// whose firmware was started runs it, disconnects and is enumerated again by this host. A wait
+// lasts `timeoutMs` of the boards' virtual time, however busy the machine.
 class SimWatcher final : public DeviceWatcher {
 public:
     bool waitForChange(unsigned timeoutMs) override
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        unsigned spent = 0;
         do {
             bool changed = false;
             for (const std::shared_ptr<sim::Fx2Chip>& chip : sim::SimBus::instance().chips()) {
@@ -101,8 +102,9 @@ public:
             }
             if (changed)
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (std::chrono::steady_clock::now() < until);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // an empty bus does not spin
+            spent += kSliceMs;
+        } while (spent < timeoutMs);
         return false;
     }
 

@@ -11,7 +11,8 @@ namespace corvane::wdm {
 class DeviceWatcher {
 public:
     virtual ~DeviceWatcher() = default;
-    // Waits up to `timeoutMs` for a change on the bus; true when there may be one (a rescan is due).
+    // Waits up to `timeoutMs` for a change on the bus (on the simulated bus, of the boards' virtual
+    // time); true when there may be one (a rescan is due).
     virtual bool waitForChange(unsigned timeoutMs) = 0;
 
     // The watcher for the USB layer's setting: the simulated bus when it is active, libusb otherwise.

@@ -9,7 +9,6 @@
 #include "skelder/loader/LoaderDriver.h"
 #include "skelder/loader/LoaderInstallation.h"
 
-#include <chrono>
 #include <vector>
 
 namespace corvane::skelder {
@@ -19,8 +18,9 @@ namespace {
 constexpr unsigned kWatchPeriodMs = 1000;
 constexpr unsigned kOncePeriodMs = 100;
 // With --once, how long the loaded boards get to leave the bus and come back (the firmware
-// disconnects for about a second and the host enumerates it anew).
-constexpr auto kOnceComeBack = std::chrono::seconds(10);
+// disconnects for about a second and the host enumerates it anew), counted in the watcher's waits
+// so that the simulated bus gives it in virtual time.
+constexpr unsigned kOnceComeBackMs = 10000;
 
 // Logs each start and counts the loaded boards; false when one failed.
 bool report(const std::vector<wdm::PnpManager::Arrival>& arrivals, size_t* loaded)
@@ -71,9 +71,9 @@ int runDaemon(const DaemonOptions& options, const std::atomic<bool>& stop)
     bool ok = report(pnp.rescan(), &loaded);
     if (options.once) {
         // Loaded boards leave the bus (their stacks are removed) and come back as the VNA interface.
-        const auto until = std::chrono::steady_clock::now() + kOnceComeBack;
-        while ((pnp.stackCount() > 0 || boardsRunningFirmware(backend) < loaded) && !stop &&
-               std::chrono::steady_clock::now() < until)
+        for (unsigned waited = 0; (pnp.stackCount() > 0 || boardsRunningFirmware(backend) < loaded) && !stop &&
+                                  waited < kOnceComeBackMs;
+             waited += kOncePeriodMs)
             if (watcher->waitForChange(kOncePeriodMs))
                 ok = report(pnp.rescan(), &loaded) && ok;
         const size_t running = boardsRunningFirmware(backend);
