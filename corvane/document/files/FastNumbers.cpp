@@ -14,7 +14,7 @@ namespace {
 
 // When the eight characters at p are all decimal digits, their value (the eight bytes taken as one
 // word, converted in its lanes).
-bool eightDigitsAt(const char* p, uint32_t& value)
+[[gnu::always_inline]] inline bool eightDigitsAt(const char* p, uint32_t& value)
 {
     uint64_t word;
     std::memcpy(&word, p, 8);
@@ -101,6 +101,35 @@ const char* parseSimpleDecimal(const char* p, const char* end, double& value)
     return p;
 }
 
+// A number as written by FormatScientific8 for a finite value from 1e-14 to below 1e15: a sign,
+// "d.dddddddd", 'e' and a signed two-digit exponent, 15 characters, then a blank or the end. Its
+// nine digits and a power of ten of at most 22 make Clinger's fast path exact, as above.
+bool parseScientific8(const char* p, const char* end, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (end - p < 15 || (end - p > 15 && p[15] != ' ' && p[15] != '\t'))
+        return false;
+    const char sign = p[0];
+    const char exponentSign = p[12];
+    if ((sign != '+' && sign != '-') || p[2] != '.' || (p[11] != 'e' && p[11] != 'E') ||
+        (exponentSign != '+' && exponentSign != '-'))
+        return false;
+    const unsigned lead = static_cast<unsigned>(p[1] - '0');
+    const unsigned tens = static_cast<unsigned>(p[13] - '0');
+    const unsigned units = static_cast<unsigned>(p[14] - '0');
+    uint32_t eight = 0;
+    if (lead > 9 || tens > 9 || units > 9 || !eightDigitsAt(p + 3, eight))
+        return false;
+    const int written = static_cast<int>(tens * 10 + units);
+    const int exponent = (exponentSign == '-' ? -written : written) - 8;
+    if (exponent < -22 || exponent > 22)
+        return false;
+    const double v = static_cast<double>(lead * 100000000ull + eight);
+    const double a = exponent < 0 ? v / kPowers[-exponent] : v * kPowers[exponent];
+    value = sign == '-' ? -a : a;
+    return true;
+}
 
 uint64_t doubleBits(double v)
 {
@@ -328,6 +357,11 @@ int ParseNumberFields(std::string_view text, double* numbers, int capacity)
             return count;
         if (count == capacity)
             return capacity + 1;
+        if (double v = 0.0; parseScientific8(p, end, v)) {
+            numbers[count++] = v;
+            p += 15;
+            continue;
+        }
         const char* start = p;
         if (*p == '+')
             ++p;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace corvane {
 namespace {
 
@@ -473,7 +476,9 @@ TEST(FastNumbers, AgreeWithTheCLibrary)
 {
     const char* texts[] = {"+5.59016994e-01", "-2.65650512e+01", "1000000.00", "0.1", "1.", ".5", "-0",
                            "123456789012345678", "1e-300", "4.9e-324", "1.7976931348623157e308", "1e400",
-                           "0.30000000000000004", "7e22", "7e23", "nan", "-inf"};
+                           "0.30000000000000004", "7e22", "7e23", "nan", "-inf", "-0.00000000e+00",
+                           "+9.99999999e-15", "+1.23456789e+14", "+1.00000000e+100", "-1.23456789E-05",
+                           "+1.23456789e-99"};
     for (const char* t : texts) {
         double field = 0.0;
         ASSERT_EQ(ParseNumberFields(t, &field, 1), 1) << t;
@@ -492,6 +497,19 @@ TEST(FastNumbers, AgreeWithTheCLibrary)
     for (const char* bad : {"1,5", "++1", "-+1", "0x10", "1e", "e5", "1 2 x", "."})
         EXPECT_EQ(ParseNumberFields(bad, numbers, 3), -1) << bad;
     EXPECT_EQ(ParseNumberFields("1 2 3 4", numbers, 3), 4);
+    EXPECT_EQ(ParseNumberFields("+1.23456789e-05x", numbers, 3), -1);
+    ASSERT_EQ(ParseNumberFields("+1.23456789e-05\t-2.5e+00", numbers, 3), 2);
+    EXPECT_EQ(numbers[1], -2.5);
+    // Every value as the writer spells it reads back as strtod reads it.
+    uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        double v = std::ldexp(static_cast<double>(seed >> 11), -53 - static_cast<int>(seed % 80));
+        v = (seed & 1024) ? -v : v;
+        const std::string text = cfmt("%#+012.8e", v);
+        ASSERT_EQ(ParseNumberFields(text, numbers, 1), 1) << text;
+        ASSERT_EQ(numbers[0], cstrtod(text.c_str())) << text;
+    }
     for (double v : {0.5, -2.65650512e+01, 1e-300, -0.0, 123456.789})
         EXPECT_EQ([&] { std::string s; AppendScientific8(s, v); return s; }(), cfmt("%#+012.8e", v)) << v;
     std::string fixed;
