@@ -9,6 +9,7 @@
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/graph/DocumentMarkerServices.h"
 #include "corvane/ui/graph/markers/CMarkerMeasurementDialog.h"
+#include "corvane/ui/hardware/CDialogHardwareMSA.h"
 #include "corvane/ui/tools/CDialogCalibrateVVM.h"
 #include "corvane/ui/tools/CDialogNetworkSimulationControl.h"
 #include "corvane/ui/tools/CSignalGeneratorDialog.h"
@@ -210,7 +211,10 @@ int CMainFrame::RunToolDialog(ToolDialog tool)
         CDialogCalibrateVVM calibration(this, m_doc);
         return runMeasurement(calibration);
     }
-    case ToolDialog::HardwareMsa: break;
+    case ToolDialog::HardwareMsa: {
+        CDialogHardwareMSA dialog(this, &m_doc);
+        return dialog.exec();
+    }
     }
     const std::string text = cfmt("The %s is not available in this build.", toolName(tool));
     logMessage("ui", "%s", text.c_str());

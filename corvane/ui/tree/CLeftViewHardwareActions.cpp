@@ -26,6 +26,7 @@
 #include "platform/base/Cfmt.h"
 #include "platform/base/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
@@ -159,7 +160,11 @@ void CLeftView::afterHardwareAction()
         m_doc.lowerFrequencyLimit = m_doc.transverters[0].bandLow = m_doc.minFreqBrek;
         m_doc.upperFrequencyLimit = m_doc.transverters[0].bandHigh = m_doc.maxFreqBrek;
     } else if (m_doc.hardwareType == 1) {
-        // The analyser's limits follow its filter path table, which its own piece brings.
+        // The analyser's range is its selected band's.
+        const MsaHardwareRecord& msa = m_doc.msaHardware;
+        const size_t band = size_t(std::clamp<int32_t>(msa.frequencyBand, 0, 2));
+        m_doc.minimumFrequency = m_doc.lowerFrequencyLimit = m_doc.transverters[0].bandLow = msa.bandMinimum[band];
+        m_doc.maximumFrequency = m_doc.upperFrequencyLimit = m_doc.transverters[0].bandHigh = msa.bandMaximum[band];
         m_doc.transmissionAdc = kMsaAdc;
         m_doc.reflectionAdc = kMsaAdc;
         m_doc.alwaysDoDualScan = 0;
