@@ -33,9 +33,11 @@ template <class Port> Port* lookup(const std::vector<Port*>& list, Port*& cache)
 
 } // namespace
 
+// The analyser bar shows the document's analyser controls from the start.
 void CCorvaneDoc::RegisterMainFrame(MainFramePort* frame)
 {
     m_mainFrame = frame;
+    UpdateMsaControls();
 }
 
 void CCorvaneDoc::UnregisterMainFrame(MainFramePort* frame)

@@ -73,8 +73,9 @@ constexpr int kPaneProgress = 355;
 constexpr int kPaneSampleMode = 354;
 constexpr int kProgressControlId = 1;
 
-// Buttons that are enabled only while a command target handles their id.
-constexpr int kHandledButtons[] = {1006, 1007, 1008, 1009, 1010, 1420};
+// Buttons that are enabled only while a command target handles their id (the analyser bar's "Track"
+// box follows the document's analyser configuration instead).
+constexpr int kHandledButtons[] = {1006, 1007, 1008, 1009, 1010};
 
 bool isFrameCommand(int id)
 {

@@ -27,6 +27,7 @@ protected:
         context.applicationName = "corvane";
         doc = std::make_unique<CCorvaneDoc>(context);
         doc->RegisterMainFrame(&headlessFrame);
+        headlessFrame.calls.clear(); // registering fills the analyser bar
     }
     void TearDown() override
     {
