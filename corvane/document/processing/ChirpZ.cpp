@@ -26,13 +26,13 @@ void chirpSweep(double a, double b, double c, int count, Sink&& sink);
 void buildFftTables(ChirpZPlan& p)
 {
     const int L = p.L;
-    p.twiddleRe.assign(static_cast<size_t>(L), 1.0);
-    p.twiddleIm.assign(static_cast<size_t>(L), 0.0);
+    double* tr = p.twiddleRe;
+    double* ti = p.twiddleIm;
+    tr[0] = 1.0;
+    ti[0] = 0.0;
     if (L < 2)
         return;
     const int top = L / 2;
-    double* tr = p.twiddleRe.data();
-    double* ti = p.twiddleIm.data();
     chirpSweep(0.0, -kPi / top, 0.0, top, [tr, ti, top](int j, double c, double s) {
         tr[top + j] = c;
         ti[top + j] = s;
@@ -189,8 +189,8 @@ void ditFirstStage(int L, double* re, double* im)
 void fftNaturalToReversed(const ChirpZPlan& p, double* re, double* im, int nonZero, bool skipLast = false)
 {
     const int L = p.L;
-    const double* tr = p.twiddleRe.data();
-    const double* ti = p.twiddleIm.data();
+    const double* tr = p.twiddleRe;
+    const double* ti = p.twiddleIm;
     int span = L;
     if (p.m % 2 == 1) {
         const int h = L / 2;
@@ -234,8 +234,8 @@ void fftNaturalToReversed(const ChirpZPlan& p, double* re, double* im, int nonZe
 void fftReversedToNatural(const ChirpZPlan& p, double* re, double* im, int wanted, bool skipFirst = false)
 {
     const int L = p.L;
-    const double* tr = p.twiddleRe.data();
-    const double* ti = p.twiddleIm.data();
+    const double* tr = p.twiddleRe;
+    const double* ti = p.twiddleIm;
     const int last4 = p.m % 2 == 1 ? L / 2 : L;   // span of the last radix-4 stage
     if (last4 >= 4 && !skipFirst)
         ditFirstStage(L, re, im);
@@ -281,8 +281,8 @@ void fftReversedToNatural(const ChirpZPlan& p, double* re, double* im, int wante
 void convolveInnermost(const ChirpZPlan& p, double* re, double* im)
 {
     const int L = p.L;
-    const double* gr = p.chirpRe.data();
-    const double* gi = p.chirpIm.data();
+    const double* gr = p.chirpRe;
+    const double* gi = p.chirpIm;
     if (L < 4) {
         for (int k = 0; k < L; ++k) {
             const double r = re[k] * gr[k] - im[k] * gi[k];
@@ -356,11 +356,12 @@ void chirpSweep(double a, double b, double c, int count, Sink&& sink)
 // bit-reversed order, the order the run's forward transform leaves.
 void computeChirpSpectrum(ChirpZPlan& p)
 {
-    std::fill(p.chirpRe.begin(), p.chirpRe.end(), 0.0);
-    std::fill(p.chirpIm.begin(), p.chirpIm.end(), 0.0);
-    double* gr = p.chirpRe.data();
-    double* gi = p.chirpIm.data();
+    double* gr = p.chirpRe;
+    double* gi = p.chirpIm;
     const int negative = p.N - 1, positive = p.M - 1, L = p.L;
+    // Lags M .. L - N lie outside the kernel (N + M - 1 <= L).
+    std::fill(gr + positive + 1, gr + L - negative, 0.0);
+    std::fill(gi + positive + 1, gi + L - negative, 0.0);
     // g(-l) = g(l): one sweep over l >= 0 fills both sides.
     chirpSweep(-p.a, 0.0, 0.0, std::max(negative, positive) + 1, [=](int l, double c, double s) {
         if (l <= positive) {
@@ -482,8 +483,14 @@ ChirpZPlanPtr CreateChirpZPlan(ChirpZPlanPtr existing, int n, int windowType, in
         const bool inputChanged = p->N != N;
         const bool typeChanged = p->windowType != windowType;
         if (lengthChanged) {
-            for (auto* a : {&p->chirpRe, &p->chirpIm, &p->workRe, &p->workIm, &p->window})
-                a->assign(static_cast<size_t>(L), 0.0);
+            p->storage.reset();
+            p->storage.reset(new double[7 * static_cast<size_t>(L)]);
+            double* next = p->storage.get();
+            for (double** a : {&p->chirpRe, &p->chirpIm, &p->workRe, &p->workIm, &p->twiddleRe, &p->twiddleIm,
+                               &p->window}) {
+                *a = next;
+                next += L;
+            }
             p->L = L;
             p->m = m;
             buildFftTables(*p);
@@ -492,7 +499,7 @@ ChirpZPlanPtr CreateChirpZPlan(ChirpZPlanPtr existing, int n, int windowType, in
             p->windowApplied = 0;
             p->windowGain = 1.0;
         } else if (lengthChanged || inputChanged || typeChanged) {
-            p->windowApplied = MakeTdrWindow(p->window.data(), static_cast<int>(N), windowType, p->windowGain) ? 1 : 0;
+            p->windowApplied = MakeTdrWindow(p->window, static_cast<int>(N), windowType, p->windowGain) ? 1 : 0;
         }
         const double a = kPi * df * dt;
         const bool chirpStale = p->chirpStatus != 0 || lengthChanged || inputChanged || p->a != a || p->M != M;
@@ -526,9 +533,9 @@ int RunChirpZ(ChirpZPlan* plan, const Complex* input, Complex* output)
         return plan->chirpStatus;
     ChirpZPlan& p = *plan;
     const int N = p.N;
-    double* ur = p.workRe.data();
-    double* ui = p.workIm.data();
-    const double* w = p.window.data();
+    double* ur = p.workRe;
+    double* ui = p.workIm;
+    const double* w = p.window;
     const bool windowed = p.windowApplied != 0;
     if (p.mode == 1) {
         // Mirrored about DC: u(h + k) = x(k - 1), u(h - k) = conj x(k - 1); u(h) extrapolated linearly.

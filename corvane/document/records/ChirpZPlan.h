@@ -6,23 +6,30 @@
 #include "corvane/document/records/ScanDataSet.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace corvane {
 
 struct ChirpZPlan {
-    std::vector<double> chirpRe;   // L: spectrum of the chirp kernel over every lag the output needs,
-                                   // in the bit-reversed order the transform leaves it
-    std::vector<double> chirpIm;
-    std::vector<double> workRe;    // L
-    std::vector<double> workIm;
+    ChirpZPlan() = default;
+    ChirpZPlan(const ChirpZPlan&) = delete;   // the arrays point into `storage`
+    ChirpZPlan& operator=(const ChirpZPlan&) = delete;
+
+    // Every array below, L doubles each, in one allocation: a plan built again after one was released
+    // reuses the heap's block rather than faulting in fresh pages for each array.
+    std::unique_ptr<double[]> storage;
+    double* chirpRe = nullptr;     // spectrum of the chirp kernel over every lag the output needs, in
+                                   // the bit-reversed order the transform leaves it
+    double* chirpIm = nullptr;
+    double* workRe = nullptr;
+    double* workIm = nullptr;
     int32_t n = 0;                 // requested input count
     int32_t M = 0;                 // output count
     int32_t N = 0;                 // transform input length: n band-pass, 2n + 1 low-pass
     int32_t outputCount = 0;       // output count used by the run (M)
     int32_t L = 0;                 // FFT length, a power of two >= N + M - 1
     int32_t chirpStatus = -1;      // 0 when the chirp spectrum is valid
-    std::vector<double> window;    // L, the first N used
+    double* window = nullptr;      // the first N used
     int32_t windowType = 0;
     int32_t mode = 0;              // 0 band-pass, 1 low-pass
     uint8_t windowApplied = 0;
@@ -37,8 +44,8 @@ struct ChirpZPlan {
     int32_t m = 0;                 // log2 L
     double windowGain = 1.0;
     // FFT tables for L: twiddles e^(-j pi i / h) of the stage of half-size h at index h + i.
-    std::vector<double> twiddleRe;
-    std::vector<double> twiddleIm;
+    double* twiddleRe = nullptr;
+    double* twiddleIm = nullptr;
 };
 
 } // namespace corvane

@@ -82,14 +82,15 @@ TEST(ChirpZ, PlanIsKeptOrRebuiltByItsParameters)
 {
     ChirpZPlanPtr plan = CreateChirpZPlan(nullptr, 201, 3, 0, 201, 1e8, 1e6, 0, 1e-9);
     ChirpZPlan* first = plan.get();
-    std::vector<double> spectrum = first->chirpRe;
+    auto spectrumOf = [](const ChirpZPlan& p) { return std::vector<double>(p.chirpRe, p.chirpRe + p.L); };
+    const std::vector<double> spectrum = spectrumOf(*first);
     plan = CreateChirpZPlan(std::move(plan), 201, 3, 0, 201, 1e8, 1e6, 0, 1e-9);
     EXPECT_EQ(plan.get(), first);
-    EXPECT_EQ(plan->chirpRe, spectrum);
+    EXPECT_EQ(spectrumOf(*plan), spectrum);
     plan = CreateChirpZPlan(std::move(plan), 201, 3, 0, 201, 1e8, 1e6, 0, 2e-9);   // a new end time
     EXPECT_EQ(plan.get(), first);
     EXPECT_EQ(plan->dt, 2e-9);
-    EXPECT_NE(plan->chirpRe, spectrum);
+    EXPECT_NE(spectrumOf(*plan), spectrum);
     EXPECT_EQ(plan->L, 512);
     EXPECT_FALSE(CreateChirpZPlan(std::move(plan), 0, 3, 0, 201, 1e8, 1e6, 0, 1e-9));
     EXPECT_EQ(RunChirpZ(nullptr, nullptr, nullptr), -1);
