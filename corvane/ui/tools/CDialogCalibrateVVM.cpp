@@ -63,7 +63,7 @@ CDialogEditVvmDataEntry::CDialogEditVvmDataEntry(QWidget* parent, const Values& 
     int row = 0;
     for (const auto& f : fields) {
         grid->addWidget(new QLabel(QString::fromUtf8(f.label)), row, 0);
-        grid->addWidget(addItem(f.id, new QLineEdit(qtext(cfmt("%g", f.value)))), row++, 1);
+        grid->addWidget(addItem(f.id, new QLineEdit(qtext(cfmt("%.15g", f.value)))), row++, 1);
     }
     auto* note = new QLabel(QStringLiteral("Enter 1e-20 (volts) or -400 (dBm) for \"not measured yet\"."));
     note->setWordWrap(true);

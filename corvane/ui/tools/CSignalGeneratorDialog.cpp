@@ -153,10 +153,12 @@ void CSignalGeneratorDialog::buildControls()
     sweepGrid->addWidget(check(kSw1High, "Set SW1 High whilst sweeping", false), 3, 0, 1, 2);
     sweepGrid->addWidget(check(kBothOff, "Switch Both DDS off between sweeps", true), 3, 2, 1, 2);
 
+    // The read-out choices have a group of their own: the readings stay lit while it is disabled.
     auto* readout = addItem(kGroupReadout, new QGroupBox(QStringLiteral("Read-out")));
-    auto* readoutGrid = new QGridLayout(readout);
-    readoutGrid->addWidget(check(kShowAdc1, "Show ADC1 Readings", true), 0, 0);
-    readoutGrid->addWidget(check(kShowAdc2, "Show ADC2 Readings", true), 0, 1);
+    auto* choices = new QHBoxLayout(readout);
+    choices->addWidget(check(kShowAdc1, "Show ADC1 Readings", true));
+    choices->addWidget(check(kShowAdc2, "Show ADC2 Readings", true));
+    auto* readings = new QVBoxLayout;
     const int groups[2] = {kGroupAdc1, kGroupAdc2}, labels[2] = {kAdc1Label, kAdc2Label};
     const int bars[2] = {kAdc1Bar, kAdc2Bar}, texts[2] = {kAdc1Text, kAdc2Text};
     for (int k = 0; k < 2; ++k) {
@@ -170,7 +172,7 @@ void CSignalGeneratorDialog::buildControls()
         auto* text = addItem(texts[k], new QLineEdit);
         text->setReadOnly(true);
         row->addWidget(text);
-        readoutGrid->addWidget(box, 1 + k, 0, 1, 2);
+        readings->addWidget(box);
     }
 
     auto* buttons = new QHBoxLayout;
@@ -190,6 +192,7 @@ void CSignalGeneratorDialog::buildControls()
     layout->addLayout(freq);
     layout->addWidget(sweep);
     layout->addWidget(readout);
+    layout->addLayout(readings);
     layout->addLayout(buttons);
 }
 
