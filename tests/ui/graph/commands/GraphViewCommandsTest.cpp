@@ -185,25 +185,31 @@ TEST_F(GraphViewCommands, FrequencyDialogResultOutsideTheLimitsIsDropped)
     EXPECT_EQ(doc->displayStopFrequency, 50e6);
 }
 
-TEST_F(GraphViewCommands, PrintedPdfPageHoldsHeaderChartAndFooter)
+// The view printed on an A4 page to a PDF file, rasterised by pdftoppm at 36 dpi; null on failure.
+QImage PrintedPage(CCorvaneView& view, const std::filesystem::path& folder, QPageLayout::Orientation orientation,
+                   const char* name)
 {
-    doc->headerText = "HEADER LINE";
-    doc->footerText = "FOOTER LINE";
-    const std::string pdf = (m_root / "page.pdf").string();
+    const std::string pdf = (folder / (std::string(name) + ".pdf")).string();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf));
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageOrientation(orientation);
     printer.setResolution(72);
-    view->PrintTo(printer);
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string png = (m_root / "page").string();
-    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
-                                 QStringLiteral("-singlefile"), QString::fromStdString(pdf), QString::fromStdString(png)}),
-              0);
-    QImage page(QString::fromStdString(png + ".png"));
+    view.PrintTo(printer);
+    const std::string png = (folder / name).string();
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), QString::fromStdString(pdf), QString::fromStdString(png)}) != 0)
+        return {};
+    return QImage(QString::fromStdString(png + ".png"));
+}
+
+TEST_F(GraphViewCommands, PrintedPdfPageHoldsHeaderChartAndFooter)
+{
+    doc->headerText = "HEADER LINE";
+    doc->footerText = "FOOTER LINE";
+    const QImage page = PrintedPage(*view, m_root, QPageLayout::Portrait, "page");
     ASSERT_FALSE(page.isNull());
     // Dark pixels in a row band: text or grid lines.
     auto inkIn = [&](int y0, int y1) {
@@ -230,20 +236,7 @@ TEST_F(GraphViewCommands, LandscapePageChartFillsTheHeightBetweenHeaderAndFooter
     doc->headerText = "HEADER LINE";
     doc->footerText = "FOOTER LINE";
     doc->printNotesBody.clear();
-    const std::string pdf = (m_root / "landscape.pdf").string();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setResolution(72);
-    view->PrintTo(printer);
-    const std::string png = (m_root / "landscape").string();
-    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
-                                 QStringLiteral("-singlefile"), QString::fromStdString(pdf), QString::fromStdString(png)}),
-              0);
-    QImage page(QString::fromStdString(png + ".png"));
+    const QImage page = PrintedPage(*view, m_root, QPageLayout::Landscape, "landscape");
     ASSERT_FALSE(page.isNull());
     ASSERT_GT(page.width(), page.height());
     // The chart's ink (grid and scales) between the header and footer lines.
