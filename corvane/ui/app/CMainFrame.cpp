@@ -216,6 +216,7 @@ void CMainFrame::createSplitter()
         m_treePane = BlankPane(m_splitter);
     m_splitter->addWidget(m_treePane);
     setCentralWidget(m_splitter);
+    m_splitter->setStretchFactor(1, 1); // a wider window widens the right-hand view
     replaceRightPane(RightView::Graph);
 }
 
@@ -381,6 +382,9 @@ void CMainFrame::FitToScreen()
     resize(kFirstSize.boundedTo(available.size() - decoration));
     if (!available.contains(frameGeometry()))
         move(available.topLeft());
+    // The right-hand view keeps three quarters of the width it now has.
+    const int right = width() * 3 / 4;
+    m_splitter->setSizes({width() - right, right});
 }
 
 // The layout is not saved while the equivalent-circuit view is shown.
