@@ -102,15 +102,21 @@ static void startPhase(uint8_t sel)
         if ((sel & SEL_ADC2) && PB1)
             idle = 0;
         if (!idle) {
-            /* recover: with the clock low, clock out six bits of a finished conversion */
+            /* recover: with the clock low, clock out six bits of a finished conversion; the
+               serial input (shared with the RF DDS data) carries this point's speed code, not
+               whatever DDS bit was last on it */
             chipSelect(sel, 0);
             PB0 = 0;
             if (ready(sel) || g_timeout >= 4) {
                 uint8_t i;
+                uint8_t sdi = (uint8_t)(g_mode << 3);
                 for (i = 0; i < 5; ++i) {
+                    PA5 = (sdi & 0x80) ? 1 : 0;
+                    sdi <<= 1;
                     PB0 = 1;
                     PB0 = 0;
                 }
+                PA5 = 0;
                 PB0 = 1;
             }
             return;

@@ -83,8 +83,8 @@ TEST_F(ScanNotify, BoardPulledDuringTheScanEndsTheRunWithItsStatus)
     onBoard();
     idealCalibration();
     arm();
-    // The pass's warm-up ends 166 ms after the start; its points follow 6 ms apart.
-    board->chip()->unplugAt(board->chip()->virtualTimeNs() + 175'000'000);
+    // The pass's warm-up ends 17 ms after the start; its points follow 6 ms apart.
+    board->chip()->unplugAt(board->chip()->virtualTimeNs() + 26'000'000);
     doc->OnRepetitiveScan();
     ASSERT_EQ(doc->repetitiveScanRunning, 1);
     std::vector<int> seen = pumpUntil(ID_SCAN_ENDED, 40s);

@@ -45,11 +45,11 @@ protected:
         return r;
     }
     // Reads replies until one carries readings or reports a time-out.
-    Reply readUntilWords(int limit = 400)
+    Reply readUntilWords(int limit = 400, uint32_t timeoutMs = 1000)
     {
         Reply r;
         for (int i = 0; i < limit; ++i) {
-            r = read();
+            r = read(timeoutMs);
             if (r.length < 0 || (r.bytes[VNA_REPLY_STATUS] & (VNA_ST_READINGS | VNA_ST_TIMEOUT)))
                 return r;
         }
@@ -323,7 +323,7 @@ TEST_F(FirmwareTest, AdcThatNeverBecomesReadyTimesOutAndTheNextPointRecovers)
     board().setAdcStuckBusy(0, true);
     ASSERT_EQ(send(point(VNA_PF_LOAD | VNA_PF_HOLD_REPLY | VNA_PF_HOLD_CMD, 0, 2, kFastAdc, 0, 9, 0, 9)),
               VNA_POINT_LEN_PAIR);
-    Reply r = readUntilWords(2000);
+    Reply r = readUntilWords(2000, 1500); // the firmware's time-out lasts up to 1.02 s
     ASSERT_GT(r.length, 0);
     EXPECT_TRUE(r.bytes[VNA_REPLY_STATUS] & VNA_ST_TIMEOUT);
     EXPECT_EQ(r.length, VNA_REPLY_HEADER_LEN);
