@@ -23,9 +23,6 @@ namespace {
 constexpr int kMsgBufferAllocationFailed = 356;
 constexpr int kPaneCdsStatus = 354;
 constexpr int kPaneScanTime = 390;
-constexpr int kFirstTdrQuantity = 57;
-constexpr int kLastTdrQuantity = 66;
-constexpr int kFirstEquationQuantity = 47;
 
 // "ADC Current Mode" 1-10: the converter's conversion time in microseconds.
 constexpr double kAdcConversionUs[10] = {153600, 76800, 38400, 19200, 9600, 4800, 2400, 1200, 600, 300};

@@ -19,10 +19,10 @@ constexpr int32_t kMinScanSteps = 2;
 
 // Display types the equivalent-circuit view needs: |Zs| and <Zs in reflection, G(dB) and <G in
 // transmission.
-constexpr int kReflectionLeftType = 4;
-constexpr int kReflectionRightType = 5;
-constexpr int kTransmissionLeftType = 42;
-constexpr int kTransmissionRightType = 43;
+constexpr int kReflectionLeftType = kQuantityModZs;
+constexpr int kReflectionRightType = kQuantityAngZs;
+constexpr int kTransmissionLeftType = kQuantityGainDb;
+constexpr int kTransmissionRightType = kQuantityAngGain;
 
 // The instrument-mode word, as get and put read it: bits 0-3 the mode, then these flags.
 constexpr int32_t kModeBits = 0xF;

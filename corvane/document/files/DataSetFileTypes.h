@@ -2,6 +2,7 @@
 // Settings, layouts and message ids shared by the data-set file writer, reader and TDR export.
 // Plain values; the document fills them from its settings on the UI thread.
 
+#include "corvane/document/records/DisplayQuantities.h"
 #include "corvane/document/records/FlagSet128.h"
 
 #include <array>
@@ -12,7 +13,7 @@
 namespace corvane {
 
 // Number of display quantities (one array of doubles a point each) a display table holds.
-constexpr int kFileDisplayQuantityCount = 67;
+constexpr int kFileDisplayQuantityCount = kDisplayQuantityCount;
 // Most data lines a data-set file may hold.
 constexpr int kMaxFilePoints = 50001;
 

@@ -2,6 +2,7 @@
 
 #include "corvane/document/files/DataSetWriter.h"
 #include "corvane/document/files/DisplayQuantityNames.h"
+#include "corvane/document/records/DisplayQuantities.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Cfmt.h"
 
@@ -11,11 +12,6 @@
 namespace corvane {
 
 namespace {
-
-// TDR S11, S11 (dB), S22, S22 (dB), S21, S21 (dB), S12, S12 (dB); the port impedances 65 and 66
-// are not exported.
-constexpr int kFirstTdrQuantity = 57;
-constexpr int kLastTdrQuantity = 64;
 
 void removeTrailingSeparator(std::string& out)
 {
@@ -28,7 +24,8 @@ void removeTrailingSeparator(std::string& out)
 std::string FormatTdrFile(const ScanDataSet& set, const double* const* display, const FlagSet128& computeSet)
 {
     std::vector<int> quantities;
-    for (int q = kFirstTdrQuantity; q <= kLastTdrQuantity; ++q) {
+    // The S-parameter forms; the port impedances are not exported.
+    for (int q = kFirstTdrQuantity; q <= kLastTdrSParameterQuantity; ++q) {
         if (computeSet.TestBit(q))
             quantities.push_back(q);
     }

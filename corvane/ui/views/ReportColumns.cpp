@@ -19,11 +19,10 @@ constexpr int kTextStoreColumn = 447;
 constexpr int kTextCopyStoreColumn = 450;
 constexpr int kTextSimulationColumn = 943;
 constexpr int kTextCopySimulationColumn = 944;
-constexpr int kFirstEquationType = 47;
 // Menu entries below this column number 32781 + column; from it on they step over 32811.
 constexpr int kFirstShiftedColumn = kCopyAllColumnsCommand - kCopyFirstColumnCommand;
 
-size_t equationOf(int type) { return size_t(type - kFirstEquationType) / 2; }
+size_t equationOf(int type) { return size_t(type - kFirstEquationQuantity) / 2; }
 
 const std::vector<double>* arrayOf(const DisplayArrays& arrays, int type) { return &arrays[size_t(type)]; }
 
@@ -47,7 +46,7 @@ std::string ReportColumnTitle(const CCorvaneDoc& doc, int type)
         return kDisplayQuantityNames[size_t(type)];
     const size_t e = equationOf(type);
     const std::string& label = doc.equationLabels[e];
-    const bool first = (type - kFirstEquationType) % 2 == 0;
+    const bool first = (type - kFirstEquationQuantity) % 2 == 0;
     if (doc.equationParsers[e].displayTypeFlag)
         return first ? "|" + label + "|" : "<" + label;
     return label + (first ? " Real" : " Imag");

@@ -18,7 +18,7 @@ const std::array<AxisDefault, 11> kAxisDefaults = {{
 
 namespace {
 
-constexpr int kRlType = 7;
+constexpr int kRlType = kQuantityRl;
 
 constexpr std::array<uint8_t, kGraphTypeCount> kTypeToRecord = {
     1, 1, 1, 1, 1, 3, 1, 10, 6, 3, 1, 1, 1, 1, 1, 1, 1, 6, 3, 4, 4, 8, 2, 8, 3, 0, 2, 0, 3, 8, 2, 8, 3, 0,

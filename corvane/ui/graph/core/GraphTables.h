@@ -2,13 +2,15 @@
 // Per-display-type tables of the graph view: axis defaults (which also choose the polar chart kind),
 // the validity flag a type needs and the axis captions. Constant data; any thread.
 
+#include "corvane/document/records/DisplayQuantities.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace corvane {
 
-constexpr int kGraphTypeCount = 67;
+constexpr int kGraphTypeCount = kDisplayQuantityCount;
 
 // Axis kind of a display type; on a polar display it chooses the chart.
 enum AxisKind : int {
