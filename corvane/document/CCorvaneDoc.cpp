@@ -54,7 +54,7 @@ CCorvaneDoc::CCorvaneDoc(const ApplicationContext& context)
     ReadStartupCalibrationFile();
     LoadPictures();
     UpdateMarkedTraces();
-    if (hardwareType == 1)
+    if (hardwareType == kHardwareAnalyser)
         LoadMsaPathProfiles();
     if (autoLoadSaveTraceData) {
         std::string folder = AutosaveFolder();

@@ -160,7 +160,7 @@ private:
         if (doc.scanDirection != step.direction && !m_switched && step.prompt == -1 &&
             ask(doc, step.direction ? kMsgReverseConnect : kMsgForwardConnect, kMbOkCancel) != kIdOk)
             return 2;
-        const bool dual = step.mode == 2 || step.mode == 3;
+        const bool dual = IsDualDetectorMode(step.mode);
         m_state.dualReadings = uint8_t(dual);
         if (dual && doc.transmissionAdc == doc.reflectionAdc) {
             ask(doc, kMsgSameAdc, kMbOk);
@@ -367,11 +367,11 @@ void CCorvaneDoc::OnCalibrate()
     };
     std::optional<CalibrationSequence> sequence;
     const bool responseMode = (sParamCalibrationMode & 4) != 0;
-    if (!unguided && !alwaysDoDualScan && instrumentMode == 1 && responseMode) {
+    if (!unguided && !alwaysDoDualScan && instrumentMode == kModeTransmission && responseMode) {
         sequence = skipIsolation() ? CalibrationSequence::TransmissionNoIsolation
                                    : CalibrationSequence::TransmissionResponse;
     } else if (responseMode) {
-        if (unguided || (!alwaysDoDualScan && instrumentMode == 0))
+        if (unguided || (!alwaysDoDualScan && instrumentMode == kModeReflection))
             sequence = CalibrationSequence::ReflectionOsl;
         else
             sequence = skipIsolation() ? CalibrationSequence::DualNoIsolation : CalibrationSequence::DualResponseOsl;

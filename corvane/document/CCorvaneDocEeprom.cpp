@@ -12,11 +12,6 @@
 
 namespace corvane {
 
-namespace {
-constexpr int kHardwareVna = 0;
-constexpr int kHardwareAnalyser = 1;
-} // namespace
-
 // The spectrum analyser's versions come through its own link.
 bool CCorvaneDoc::CheckCodeVersion()
 {

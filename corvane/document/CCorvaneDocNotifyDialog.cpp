@@ -129,7 +129,7 @@ void CCorvaneDoc::ShowReading(MeasurementDialogPort& dialog)
     showReadingPart(dialog, kIdcFirstBar1, kIdcFirstText1, FormatReading(polar, peakToPeak, true, volts1, fixedReading1));
     showReadingPart(dialog, kIdcSecondBar1, kIdcSecondText1,
                     FormatReading(polar, peakToPeak, false, volts1, fixedReading1));
-    if (instrumentMode == 2 || instrumentMode == 3) {
+    if (IsDualDetectorMode(instrumentMode)) {
         showReadingPart(dialog, kIdcFirstBar2, kIdcFirstText2,
                         FormatReading(polar, peakToPeak, true, volts2, fixedReading2));
         showReadingPart(dialog, kIdcSecondBar2, kIdcSecondText2,

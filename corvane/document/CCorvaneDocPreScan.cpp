@@ -67,7 +67,7 @@ bool CCorvaneDoc::CheckHardwareReady(bool checkCalibration)
             return false;
         }
     }
-    if (hardwareType == 0) {
+    if (hardwareType == kHardwareVna) {
         if (interfaceTypeId == kDeviceUsb || interfaceTypeId == kDeviceTcpClient || interfaceTypeId == kDevicePlugin) {
             if (interfaceTypeId == kDevicePlugin && !PreparePluginLibrary())
                 return false;
@@ -111,7 +111,7 @@ bool CCorvaneDoc::CheckHardwareReady(bool checkCalibration)
         ShowMessage(336);
         return false;
     }
-    if (hardwareType == 1) {
+    if (hardwareType == kHardwareAnalyser) {
         if (interfaceTypeId != kDeviceUsb) {
             ShowMessage(336);
             return false;
@@ -135,7 +135,7 @@ bool CCorvaneDoc::CheckCalibrationRange(int* messageId)
 {
     bool ok = calibration.calibrationValid != 0;
     const int mode = instrumentMode;
-    if (mode == 4)
+    if (mode == kModeSpectrumAnalyser)
         return true;
     // No calibration in memory has no range either: name that, not a range it does not cover.
     const int32_t word = calibration.calibrationModeWord;
@@ -143,7 +143,7 @@ bool CCorvaneDoc::CheckCalibrationRange(int* messageId)
         *messageId = 676;
         return false;
     }
-    const ScanDataSet& range = calibration.termSets[mode == 1 ? 1 : 0];
+    const ScanDataSet& range = calibration.termSets[mode == kModeTransmission ? 1 : 0];
     if (range.start > scanStart) {
         *messageId = 719;
         return false;

@@ -95,18 +95,18 @@ bool CCorvaneDoc::PreparePluginLibrary()
 void CCorvaneDoc::SetScanFlags(uint32_t& validity) const
 {
     const bool reverse = scanDirection != 0;
-    if (instrumentMode == 2 || instrumentMode == 3 || alwaysDoDualScan) {
+    if (IsDualDetectorMode(instrumentMode) || alwaysDoDualScan) {
         validity |= reverse ? (kValidS12 | kValidS22) : (kValidS21 | kValidS11);
         return;
     }
     switch (instrumentMode) {
-    case 0:
+    case kModeReflection:
         validity = reverse ? kValidS22 : kValidS11;
         break;
-    case 1:
+    case kModeTransmission:
         validity = reverse ? kValidS12 : kValidS21;
         break;
-    case 4:
+    case kModeSpectrumAnalyser:
         validity = reverse ? 0u : uint32_t(kValidS21);
         break;
     default:

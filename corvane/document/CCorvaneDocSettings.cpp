@@ -119,16 +119,16 @@ std::string scanTimeText(double micros)
 double CCorvaneDoc::ExpectedScanTimeMicroseconds() const
 {
     const double steps = traceSteps;
-    if (hardwareType == 0) {
+    if (hardwareType == kHardwareVna) {
         double t = (adcCurrentMode >= 1 && adcCurrentMode <= 10) ? kAdcConversionUs[adcCurrentMode - 1] : 0.0;
-        const int index = 4 * (interfaceTypeId == 2) + 2 * (instrumentMode == 2 || instrumentMode == 3) +
+        const int index = 4 * (interfaceTypeId == kDeviceParallel) + 2 * IsDualDetectorMode(instrumentMode) +
                           (overlapDdsAndAdc == 0) + 10 * (parallelDriver != 0);
         t += kReadingOverheadUs[index];
         const double samples = cdsHarmonicMode == 0 ? 2.0 : double(4 << ((cdsHarmonicMode >> 4) & 7));
         return (phaseChangeDelay + t) * steps * traceAverage * (samples - 1.0) + (adcCurrentStepDelay + t) * steps +
                sweepCurrentStartDelay + 1000.0;
     }
-    if (hardwareType == 1) {
+    if (hardwareType == kHardwareAnalyser) {
         const double settle = std::max(200.0, 1000.0 * std::trunc(adcCurrentStepDelay / 1000.0));
         return steps * ((traceAverage + 7) * 50.0 + settle) + sweepCurrentStartDelay + 1000.0;
     }
@@ -183,7 +183,7 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
         rightAxisType = lowestBit(rightDisplayMask);
 
     scanDirection = 0;
-    if ((performReverseScan || instrumentMode == 3 || alwaysDoDualScan) && !switchS0 && !switchS1)
+    if ((performReverseScan || instrumentMode == kModeSParameters || alwaysDoDualScan) && !switchS0 && !switchS1)
         scanDirection = 1;
     if (clearReverseRequest) {
         rawScan.validity &= ~uint32_t(kValidS12 | kValidS22);
@@ -290,7 +290,7 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
         return 0;
 
     std::string text;
-    if (instrumentMode >= 0 && instrumentMode < 5)
+    if (instrumentMode >= 0 && instrumentMode < int(kInstrumentModeCount))
         text = LoadText(kModeNameIds[instrumentMode]);
     text += LoadText(454);
     if (rfIvModeInUse)
@@ -298,11 +298,11 @@ int CCorvaneDoc::ApplySettings(bool reprocess, bool recorrect)
     if (useRefMode)
         text += LoadText(1121);
     text += " \"" + m_context.applicationName + "\"";
-    if (hardwareType == 0) {
+    if (hardwareType == kHardwareVna) {
         currentBoardSerialNumber.clear();
         std::string description;
         bool described = true;
-        if (interfaceTypeId == 2)
+        if (interfaceTypeId == kDeviceParallel)
             description = LoadText(1426);
         else
             described = m_scan->Describe(&description, &currentBoardSerialNumber);

@@ -83,19 +83,20 @@ UnguidedCalibration::StepPlan UnguidedCalibration::PlanOf(Step step) const
     const int average = m_doc.calibrationAverage;
     switch (forwardOf(step)) {
     case kForwardOpen: {
-        const int mode = OpenWithIsolation() ? 2 : 0;
-        return {kStandardOpen, reverse, mode, mode == 2 ? reflection | transmission : reflection,
-                mode == 2 ? IsolationAverage() : average};
+        const int mode = OpenWithIsolation() ? kModeDualDetector : kModeReflection;
+        return {kStandardOpen, reverse, mode, mode == kModeDualDetector ? reflection | transmission : reflection,
+                mode == kModeDualDetector ? IsolationAverage() : average};
     }
     case kForwardShort:
-        return {kStandardShort, reverse, 0, reflection, average};
+        return {kStandardShort, reverse, kModeReflection, reflection, average};
     case kForwardLoad:
-        return {kStandardLoad, reverse, 0, reflection, average};
+        return {kStandardLoad, reverse, kModeReflection, reflection, average};
     case kForwardLlc:
-        return {kStandardLlc, reverse, 0, reflection, average};
+        return {kStandardLlc, reverse, kModeReflection, reflection, average};
     case kForwardThrough: {
-        const int mode = (m_doc.sParamCalibrationMode & 4) ? 1 : 2;
-        return {kStandardThrough, reverse, mode, mode == 1 ? transmission : reflection | transmission, average};
+        const int mode = (m_doc.sParamCalibrationMode & 4) ? kModeTransmission : kModeDualDetector;
+        return {kStandardThrough, reverse, mode, mode == kModeTransmission ? transmission : reflection | transmission,
+                average};
     }
     default:
         return {kStandardOpen, reverse, 1, transmission, IsolationAverage()};
@@ -402,10 +403,10 @@ int UnguidedCalibration::Close()
     };
     if (m_measured && (doc.sParamCalibrationMode & 4) && !(m_alwaysDual && *m_alwaysDual)) {
         const uint32_t open = c.openStandard.axisFlags;
-        if (doc.instrumentMode == 1 && c.throughStandard.axisFlags == open) {
+        if (doc.instrumentMode == kModeTransmission && c.throughStandard.axisFlags == open) {
             adopt(c.shortStandard);
             adopt(c.loadStandard);
-        } else if (doc.instrumentMode == 0 && c.shortStandard.axisFlags == open && c.loadStandard.axisFlags == open) {
+        } else if (doc.instrumentMode == kModeReflection && c.shortStandard.axisFlags == open && c.loadStandard.axisFlags == open) {
             adopt(c.throughStandard);
         }
     }

@@ -132,7 +132,7 @@ int32_t putDisplayMode(AutomationCall& c, int32_t value)
         d.smithPolarView = 0;
         break;
     case 2:
-        if (d.logarithmicScan || (d.instrumentMode != 0 && d.instrumentMode != 1))
+        if (d.logarithmicScan || (d.instrumentMode != kModeReflection && d.instrumentMode != kModeTransmission))
             return 1;
         d.eqCctViewActive = 1;
         c.ops.SetModeDisplay(0, kReflectionLeftType, kReflectionRightType);

@@ -4,6 +4,7 @@
 
 #include "corvane/document/records/DisplayQuantities.h"
 #include "corvane/document/records/FlagSet128.h"
+#include "corvane/document/records/InstrumentMode.h"
 
 #include <array>
 #include <cstdint>

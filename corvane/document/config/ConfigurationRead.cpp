@@ -121,7 +121,7 @@ std::string readTextOrKeep(const ConfigValues& values, const char* section, cons
 
 void checkFrequencyPlan(DocumentSettings& s)
 {
-    const bool analyser = s.hardwareType == 1;
+    const bool analyser = s.hardwareType == kHardwareAnalyser;
     const double low = analyser ? -1e6 : 0.0;
     const double defaultMax = analyser ? 1e9 : 60e6;
     const double defaultMin = analyser ? 0.0 : 50000.0;

@@ -20,11 +20,11 @@ SaveDialogFilter DataSetSaveFilter(int32_t instrumentMode, bool raw)
 {
     if (raw)
         return {"CSV Data Set (*.csv)|*.csv||", "csv"};
-    if (instrumentMode == 1 || instrumentMode == 3)
+    if (instrumentMode == kModeTransmission || instrumentMode == kModeSParameters)
         return {"CSV Data Set (*.csv)|*.csv|Tollan CSV files (*.csv)|*.csv|Extended CSV Data Set (*.csv)|*.csv|"
                 "Touchstone Format (*.s1p)|*.s1p|Touchstone Format (*.s2p)|*.s2p|All Files (*.*)|*.*||",
                 "s2p"};
-    if (instrumentMode == 0)
+    if (instrumentMode == kModeReflection)
         return {"CSV Data Set (*.csv)|*.csv|Tollan CSV files (*.csv)|*.csv|Extended CSV Data Set (*.csv)|*.csv|"
                 "Touchstone Format (*.s1p)|*.s1p|All Files (*.*)|*.*||",
                 "s1p"};
@@ -55,7 +55,7 @@ FlagSet128 ExtendedSelectionFor(const std::array<FlagSet128, 5>& selections, int
 {
     if (instrumentMode < 0 || instrumentMode > 4)
         return {};
-    if (instrumentMode != 2)
+    if (instrumentMode != kModeDualDetector)
         return selections[static_cast<size_t>(instrumentMode)];
     FlagSet128 result = selections[0];
     for (int q = 41; q <= 46; ++q) {
@@ -101,7 +101,7 @@ DataSetSavePlan PlanDataSetSave(const DataSetSaveChoice& choice, const ScanDataS
     // The Tollan checks apply whenever its filter was chosen, also when the name makes the file
     // Touchstone.
     if (tollan) {
-        if (instrumentMode == 3) {
+        if (instrumentMode == kModeSParameters) {
             plan.refusalMessageId = kMsgTollanNotInSParameterMode;
             return plan;
         }

@@ -375,7 +375,7 @@ SweepThreadProcedure ScanControl::SelectSweepProcedure(bool checkVersion)
 {
     CCorvaneDoc& d = m_doc;
     ScanRequest& r = *m_request;
-    if (d.hardwareType == 0) {
+    if (d.hardwareType == kHardwareVna) {
         switch (d.interfaceTypeId) {
         case kDeviceUsb:
             if (checkVersion && !d.CheckCodeVersion())
@@ -393,7 +393,7 @@ SweepThreadProcedure ScanControl::SelectSweepProcedure(bool checkVersion)
             return nullptr;
         }
     }
-    if (d.hardwareType == 1 && d.interfaceTypeId == kDeviceUsb) {
+    if (d.hardwareType == kHardwareAnalyser && d.interfaceTypeId == kDeviceUsb) {
         if (checkVersion && !d.CheckCodeVersion())
             return nullptr;
         r.msaLink = m_msaLink.get();
@@ -474,13 +474,13 @@ bool ScanControl::StartScan(ScanDataSet& target, uint32_t startId, uint32_t poin
     uint32_t sample = 0;
     std::vector<Complex>* first = nullptr;
     std::vector<Complex>* second = nullptr;
-    if (d.instrumentMode == 2 || d.instrumentMode == 3 || d.alwaysDoDualScan) {
+    if (IsDualDetectorMode(d.instrumentMode) || d.alwaysDoDualScan) {
         r.reflectionAdc = refl;
         r.transmissionAdc = trans;
         sample = kSampleBothAdcs;
         first = reverse ? &target.S22 : &target.S11;
         second = reverse ? &target.S12 : &target.S21;
-    } else if (d.instrumentMode == 0) {
+    } else if (d.instrumentMode == kModeReflection) {
         r.reflectionAdc = refl;
         r.transmissionAdc = 0;
         sample = refl == 2 ? kSampleAdc2Only : 0;
@@ -539,15 +539,15 @@ bool ScanControl::StartFixedFrequency(uint32_t pointId, Complex* first, Complex*
     r.hold = 1;
     r.switchInversionMask = 0;
 
-    const bool dual = d.instrumentMode == 2 || d.instrumentMode == 3 || d.alwaysDoDualScan;
-    if (dual || d.instrumentMode == 0)
+    const bool dual = IsDualDetectorMode(d.instrumentMode) || d.alwaysDoDualScan;
+    if (dual || d.instrumentMode == kModeReflection)
         r.reflectionAdc = d.reflectionAdc;
     else
         r.reflectionAdc = 0;
-    r.transmissionAdc = (dual || d.instrumentMode != 0) ? d.transmissionAdc : 0;
+    r.transmissionAdc = (dual || d.instrumentMode != kModeReflection) ? d.transmissionAdc : 0;
     uint32_t sample = dual ? kSampleBothAdcs : 0;
     if (!dual)
-        sample = ((d.instrumentMode == 0 ? d.reflectionAdc : d.transmissionAdc) == 2) ? kSampleAdc2Only : 0;
+        sample = ((d.instrumentMode == kModeReflection ? d.reflectionAdc : d.transmissionAdc) == 2) ? kSampleAdc2Only : 0;
     r.sampleWord = sample | AdcSpeedCode(d.adcCurrentMode);
     r.firstDestination = first;
     r.secondDestination = dual ? second : nullptr;
@@ -666,7 +666,7 @@ int ScanControl::ReportScanError()
 {
     const int32_t status = m_request->status.load();
     // An analyser that failed a transfer is opened afresh before the next run.
-    if (m_doc.hardwareType == 1 && (status == kScanDeviceFailure || status == kScanMsaWriteFailed))
+    if (m_doc.hardwareType == kHardwareAnalyser && (status == kScanDeviceFailure || status == kScanMsaWriteFailed))
         m_doc.hardwarePresent = 0;
     for (const StatusMessage& entry : kStatusMessages)
         if (entry.status == status)
