@@ -26,6 +26,13 @@ enum ScanBarControl : int {
     kIdcAverages = 1385,
 };
 
+// Messages of a plan outside the permitted range; the automation members answer by them too.
+enum ScanPlanMessage : int {
+    kMsgStartBelowMinimum = 359,
+    kMsgEndAboveMaximum = 360,
+    kMsgEndBelowStart = 361,
+};
+
 // String ids of the captions of buttons 1006, 1007, 1008 and 1009, in that order: 204 "Stop Scan" for
 // a set flag, else 203 / 205 / 206; 277 for the autoscale button.
 std::array<int, 4> ScanButtonCaptionIds(int repetitiveRunning, int singleRunning, int calibrating);

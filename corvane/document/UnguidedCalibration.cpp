@@ -246,7 +246,7 @@ void UnguidedCalibration::RefreshStatus()
 
 int UnguidedCalibration::LabelText(int labelId) const
 {
-    const bool magnitude = labelId == 1112 || labelId == 1114;
+    const bool magnitude = labelId == kIdcFirstMagnitudeLabel || labelId == kIdcSecondMagnitudeLabel;
     if (m_magnitudePhase)
         return magnitude ? 799 : 802;
     return magnitude ? 800 : 801;

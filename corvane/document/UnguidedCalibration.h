@@ -56,7 +56,14 @@ public:
     Icon StepIcon(Step step) const { return m_icons[step]; }
     const std::string& StatusText() const { return m_statusText; }       // text 1177
     const std::string& FrequencyText() const { return m_frequencyText; } // text 1172
-    // The string id of reading label 1112-1115 for the present "Mag/Phase" choice.
+    // The reading labels: magnitude and phase of each reading, or its real and imaginary part.
+    enum ReadingLabel : int {
+        kIdcFirstMagnitudeLabel = 1112,
+        kIdcFirstPhaseLabel = 1113,
+        kIdcSecondMagnitudeLabel = 1114,
+        kIdcSecondPhaseLabel = 1115,
+    };
+    // The string id of a reading label for the present "Mag/Phase" choice.
     int LabelText(int labelId) const;
     bool PromptSwitch() const { return m_promptSwitch; }
     bool IsolationDuringOpen() const { return m_isolationDuringOpen; }

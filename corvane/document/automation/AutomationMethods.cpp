@@ -6,6 +6,7 @@
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/DocumentWindowsPort.h"
 #include "corvane/document/EqCctViewPort.h"
+#include "corvane/document/ScanBarFormat.h"
 #include "corvane/document/UiServices.h"
 #include "corvane/document/automation/DocumentOperations.h"
 
@@ -107,9 +108,9 @@ int32_t scanBarRefusal(int messageId)
 {
     switch (messageId) {
     case 0: return 0;
-    case 359: return 1;
-    case 360: return 2;
-    case 361: return 4;
+    case kMsgStartBelowMinimum: return 1;
+    case kMsgEndAboveMaximum: return 2;
+    case kMsgEndBelowStart: return 4;
     default: return 3;
     }
 }

@@ -11,6 +11,7 @@
 #include "corvane/acquisition/msa/CMsaLink.h"
 #include "corvane/acquisition/parallel/CParallelPort.h"
 #include "corvane/acquisition/scan/SweepProcedures.h"
+#include "corvane/document/ScanBarFormat.h"
 #include "corvane/document/records/ScanRequest.h"
 #include "platform/base/ComplexMath.h"
 
@@ -77,8 +78,8 @@ public:
     void SetAttenuator(int setting);
 
     // --- Scan commands (the buttons' and the retry's ids). ---
-    static constexpr int kCmdRepetitiveScan = 1006;
-    static constexpr int kCmdSingleScan = 1007;
+    static constexpr int kCmdRepetitiveScan = kIdcRepetitiveScan;
+    static constexpr int kCmdSingleScan = kIdcSingleScan;
     static bool IsScanCommand(int id) { return id == kCmdRepetitiveScan || id == kCmdSingleScan; }
     // False for an id that is not a scan command.
     bool OnScanCommand(int id);
