@@ -1,6 +1,7 @@
 #include "corvane/acquisition/eeprom/CodeVersionCheck.h"
 
 #include "corvane/acquisition/device/CDevice.h"
+#include "corvane/document/records/InstrumentMode.h"
 #include "corvane/res/StringTable.h"
 #include "platform/base/Cfmt.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr int kTextVersionsUnreadable = 721;
 constexpr int kTextVersionTooOld = 722;
-constexpr int kHardwareVna = 0;
-constexpr int kHardwareAnalyser = 1;
 
 } // namespace
 

@@ -1,12 +1,11 @@
 #include "corvane/acquisition/eeprom/DeviceConfigRecords.h"
 
 #include "corvane/acquisition/device/CDevice.h"
+#include "corvane/document/records/InstrumentMode.h"
 
 namespace corvane {
 
 namespace {
-
-constexpr int kHardwareVna = 0;
 
 int checkAccess(BoardEeprom& board, int hardwareType, uint32_t address)
 {
