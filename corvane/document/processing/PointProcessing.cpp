@@ -34,19 +34,17 @@ inline double magnitude(Complex x)
 }
 
 // atan(n / d) for 0 <= n <= d, d > 0: a rational approximation (Cephes' form) on [0, 0.66], and beyond
-// that pi/4 + atan((n - d) / (n + d)). Within 2 ulp of the correctly rounded value.
-inline double atanRatio(double n, double d)
+// that pi/4 + atan((n - d) / (n + d)). Within 2 ulp of the correctly rounded value. Written with
+// selects rather than branches: the phases of a sweep fall in every octant, and a mispredicted branch
+// costs more than computing both operands.
+[[gnu::always_inline]] inline double atanRatio(double n, double d)
 {
     constexpr double kPio4 = 7.85398163397448309616e-1;
     constexpr double kPio4Lo = 3.061616997868382943065e-17;   // pi/4 - kPio4
-    double x, base = 0.0, lo = 0.0;
-    if (n > 0.66 * d) {
-        x = (n - d) / (n + d);
-        base = kPio4;
-        lo = kPio4Lo;
-    } else {
-        x = n / d;
-    }
+    const bool upper = n > 0.66 * d;
+    const double x = (upper ? n - d : n) / (upper ? n + d : d);
+    const double base = upper ? kPio4 : 0.0;
+    const double lo = upper ? kPio4Lo : 0.0;
     const double z = x * x;
     const double p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z - 7.500855792314704667340e1) *
                           z -
@@ -63,20 +61,25 @@ inline double atanRatio(double n, double d)
 
 // atan2(y, x) within 2 ulp of std::atan2, with its signed zeros and +-pi; infinities, NaN, (0, 0) and
 // operands whose sum could overflow go to std::atan2 itself.
-inline double fastAtan2(double y, double x)
+[[gnu::always_inline]] inline double fastAtan2(double y, double x)
 {
     const double ax = std::fabs(x), ay = std::fabs(y);
-    if (!(ax <= 1e300 && ay <= 1e300) || (ax == 0.0 && ay == 0.0))
+    if (!(ax <= 1e300 && ay <= 1e300) || (ax == 0.0 && ay == 0.0)) [[unlikely]]
         return std::atan2(y, x);
     constexpr double kPio2 = 1.5707963267948966, kPio2Lo = 6.123233995736766e-17;
     constexpr double kPiHi = 3.141592653589793, kPiLo = 1.2246467991473532e-16;
-    double r = ay <= ax ? atanRatio(ay, ax) : (kPio2 - atanRatio(ax, ay)) + kPio2Lo;
-    if (std::signbit(x))
-        r = (kPiHi - r) + kPiLo;
-    return std::copysign(r, y);
+    const bool steep = ay > ax;
+    const double t = atanRatio(steep ? ax : ay, steep ? ay : ax);
+    const double r = steep ? (kPio2 - t) + kPio2Lo : t;
+    const double s = std::signbit(x) ? (kPiHi - r) + kPiLo : r;
+    return std::copysign(s, y);
 }
 
 inline double degrees(Complex x) { return fastAtan2(x.imag(), x.real()) * kRadToDeg; }
+
+// 20 log10 m as 20 / ln 10 * ln m: glibc's log is several times faster than its log10, and the
+// product is within 2 ulp of the value; exactly 0 at m = 1, -inf at 0 and NaN below it as log10 is.
+inline double decibels(double m) { return kDbPerNeper * std::log(m); }
 
 inline double nonZero(double v) { return v == 0.0 ? kTiny : v; }
 
@@ -325,7 +328,7 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
             if (modRho) modRho[i] = rho;
             if (angRho) angRho[i] = degrees(g);
             if (vswr) vswr[i] = rho == 1.0 ? kHuge : (1.0 + rho) / (1.0 - rho);
-            if (rl) rl[i] = rlSign * 20.0 * std::log10(rho);
+            if (rl) rl[i] = rlSign * decibels(rho);
             if (rhoRe) rhoRe[i] = g.real();
             if (rhoIm) rhoIm[i] = g.imag();
             if (S21) {
@@ -335,7 +338,7 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
                 if (gainRe) gainRe[i] = s21.real();
                 if (gainIm) gainIm[i] = s21.imag();
                 if (gainMod) gainMod[i] = mag;
-                if (gainDb) gainDb[i] = 20.0 * std::log10(mag);
+                if (gainDb) gainDb[i] = decibels(mag);
                 if (gainAng) gainAng[i] = ang;
                 if (groupDelay && i > 0) {
                     double d = ang - (i > first ? previousGainAngle : degrees(S21[i - 1]));
@@ -415,10 +418,10 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
                     db[i] = dbSign * doneDb[i];
             else if (mag)
                 for (int i = first; i <= last; ++i)
-                    db[i] = 20.0 * std::log10(mag[i]);
+                    db[i] = decibels(mag[i]);
             else
                 for (int i = first; i <= last; ++i)
-                    db[i] = 20.0 * std::log10(magnitude(form.src[i]));
+                    db[i] = decibels(magnitude(form.src[i]));
         }
     }
     if (S21) {
@@ -428,7 +431,7 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
         for (int i = first; (volts || dbm) && i <= last; ++i) {
             const double m = doneMag ? doneMag[i] : magnitude(S21[i]);
             if (volts) volts[i] = m;
-            if (dbm) dbm[i] = 20.0 * std::log10(m / kVoltsAt0dBm);
+            if (dbm) dbm[i] = decibels(m / kVoltsAt0dBm);
         }
     }
 

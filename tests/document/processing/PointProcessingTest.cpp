@@ -108,7 +108,7 @@ TEST(PointProcessing, TransmissionFormsAndGroupDelayAcrossThePhaseWrap)
 TEST(PointProcessing, AnglesAndImpedanceOnRandomDataMatchTheLibraryFunctions)
 {
     // Every quadrant, both axes, magnitudes from 1e-9 to 1e9: the inline arc tangent and the direct
-    // complex division stay within a few ulp of std::atan2 and std::complex.
+    // complex division stay within a few ulp of std::atan2 and std::complex, the decibels of std::log10.
     const int n = 400;
     ScanDataSet set;
     makeSet(set, n, 1e6, 400e6);
@@ -127,12 +127,15 @@ TEST(PointProcessing, AnglesAndImpedanceOnRandomDataMatchTheLibraryFunctions)
     ctx.displaySelection = allQuantities();
     ProcessPoints(set, 0, n - 1, d.ptrs.data(), 1, 0, {}, ctx);
     auto deg = [](Complex x) { return std::atan2(x.imag(), x.real()) * 180.0 / kPi; };
+    auto db = [](Complex x) { return 20.0 * std::log10(std::abs(x)); };
     for (int i = 0; i < n; ++i) {
         const Complex z = 50.0 * (1.0 + set.S11[i]) / (1.0 - set.S11[i]);
         const std::pair<int, double> expected[] = {
             {0, z.real()}, {1, z.imag()}, {5, deg(z)}, {18, deg(1.0 / z)}, {17, std::abs(1.0 / z)},
             {9, deg(set.S11[i])}, {24, deg(set.S11[i])}, {28, deg(set.S21[i])}, {43, deg(set.S21[i])},
-            {32, deg(set.S22[i])}, {36, deg(set.S12[i])}};
+            {32, deg(set.S22[i])}, {36, deg(set.S12[i])}, {7, -db(set.S11[i])}, {25, db(set.S11[i])},
+            {27, db(set.S21[i])}, {42, db(set.S21[i])}, {33, db(set.S22[i])}, {35, db(set.S12[i])},
+            {56, 20.0 * std::log10(std::abs(set.S21[i]) / 0.2236067)}};
         for (const auto& [q, v] : expected)
             EXPECT_NEAR(d.at(q, i), v, 1e-14 * std::max(1.0, std::fabs(v))) << q << " " << i;
     }
