@@ -106,6 +106,15 @@ TEST_F(MsaDocument, ImportBuildsTheDenseTableAndTheProfileKeepsIt)
     for (int r : {1, 250, 700, 999})
         EXPECT_NEAR(p4.dense[size_t(r)].dbm, -100 + (r / 100.0) * (r / 100.0), 1e-3) << r;
 
+    // A phase next to the wrap takes its upper neighbour's before the fit.
+    filter().path = 6;
+    ASSERT_EQ(doc->ReadMsaPathFile(std::string(CORVANE_TEST_DATA) + "/msa/path-table.txt"), 1);
+    const MsaPathDescriptor& p6 = doc->msaPaths[5];
+    ASSERT_EQ(p6.raw.size(), 4u);
+    EXPECT_EQ(p6.raw[2].phase, -170.0);
+    EXPECT_EQ(p6.dense.size(), size_t(31437 - 1000 + 1));
+    EXPECT_NEAR(p6.dense[24000 - 1000].dbm, -30.0, 1e-3);
+
     // A span below 100 readings keeps its entries and builds no dense table.
     filter().path = 5;
     ASSERT_EQ(doc->ReadMsaPathFile(file("short.txt", "MagTable=\n10 -50\n60 -40\n")), 1);
