@@ -3,7 +3,6 @@
 #include "corvane/acquisition/device/CDevice.h"
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/automation/DocumentOperations.h"
-#include "platform/base/Log.h"
 
 namespace corvane {
 
@@ -24,13 +23,9 @@ void DocumentTreeLink::ShowScanBar() { m_doc.ShowScanBar(); }
 void DocumentTreeLink::LoadConfiguration() { m_doc.LoadConfigurationFile(std::string()); }
 void DocumentTreeLink::WriteConfigurationFile() { m_doc.WriteConfigurationFile(true, std::string()); }
 
-bool DocumentTreeLink::ReadMsaPathFile()
-{
-    missing("ReadMsaPathFile");
-    return false;
-}
+bool DocumentTreeLink::ReadMsaPathFile() { return m_doc.ReadMsaPathFile(std::string()) != 0; }
 
-void DocumentTreeLink::ExportMsaPathFile() { missing("WriteMsaPathFile"); }
+void DocumentTreeLink::ExportMsaPathFile() { m_doc.WriteMsaPathFile(); }
 
 namespace {
 
@@ -61,12 +56,6 @@ std::optional<int> DocumentTreeLink::ReadSampleLimit()
     if (!info || info->bytes[0] <= kLimitByte)
         return std::nullopt;
     return int(info->bytes[kLimitByte]);
-}
-
-void DocumentTreeLink::missing(const char* operation)
-{
-    if (m_reported.insert(operation).second)
-        logMessage("tree", "%s is not available in this build", operation);
 }
 
 } // namespace corvane

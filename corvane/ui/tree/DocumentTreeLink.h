@@ -1,13 +1,10 @@
 #pragma once
 // TreeDocumentLink over the document and its operations table: the recompute, scan and scan-bar
-// operations go to DocumentOperations, the configuration files and the board's record to the document;
-// the analyser's path-table files, which the document does not offer yet, are logged once and do
-// nothing. Owned by the application; UI thread only.
+// operations go to DocumentOperations, the configuration files, the analyser's path-table files and the
+// board's record to the document. Owned by the application; UI thread only.
 
 #include "corvane/ui/tree/TreeDocumentLink.h"
 
-#include <set>
-#include <string>
 
 namespace corvane {
 
@@ -32,11 +29,8 @@ public:
     std::optional<int> ReadSampleLimit() override;
 
 private:
-    void missing(const char* operation);
-
     CCorvaneDoc& m_doc;
     DocumentOperations& m_ops;
-    std::set<std::string> m_reported;
 };
 
 } // namespace corvane
