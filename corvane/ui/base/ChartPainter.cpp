@@ -1,20 +1,6 @@
 #include "corvane/ui/base/ChartPainter.h"
 
-#include <cmath>
-#include <vector>
-
 namespace corvane {
-
-std::optional<int> toPixel(double value)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    if (value > kPixelLimit)
-        value = kPixelLimit;
-    else if (value < -kPixelLimit)
-        value = -kPixelLimit;
-    return int(value);
-}
 
 namespace {
 
@@ -48,7 +34,8 @@ void ChartPainter::drawLine(double x1, double y1, double x2, double y2)
 
 void ChartPainter::drawPolyline(std::span<const PointD> points)
 {
-    std::vector<PixelPoint> run;
+    std::vector<PixelPoint>& run = m_run;
+    run.clear();
     auto flush = [&] {
         if (run.size() >= 2)
             polyline(run);

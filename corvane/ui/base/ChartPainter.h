@@ -5,17 +5,28 @@
 // colour values (red in the low byte), as the document's pens hold them. Implemented over QPainter and
 // by a recorder for tests; used on the UI thread by the view that owns it.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
 // Beyond this the raster engine's fixed-point coordinates overflow; nothing visible lies there.
 constexpr double kPixelLimit = 1048576.0;
 
-std::optional<int> toPixel(double value);
+inline std::optional<int> toPixel(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    if (value > kPixelLimit)
+        value = kPixelLimit;
+    else if (value < -kPixelLimit)
+        value = -kPixelLimit;
+    return int(value);
+}
 
 struct PointD {
     double x;
@@ -79,6 +90,9 @@ protected:
     virtual void ellipse(PixelRect r) = 0;
     virtual void text(PixelPoint anchor, const std::string& text, int align) = 0;
     virtual void clip(PixelRect r) = 0;
+
+private:
+    std::vector<PixelPoint> m_run; // drawPolyline's pixels, kept for the next call
 };
 
 } // namespace corvane

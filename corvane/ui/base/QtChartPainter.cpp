@@ -65,11 +65,11 @@ void QtChartPainter::line(PixelPoint from, PixelPoint to) { m_painter.drawLine(f
 
 void QtChartPainter::polyline(std::span<const PixelPoint> points)
 {
-    QPolygon polygon;
-    polygon.reserve(qsizetype(points.size()));
+    m_polygon.resize(qsizetype(points.size()));
+    QPoint* q = m_polygon.data();
     for (const PixelPoint& p : points)
-        polygon << QPoint(p.x, p.y);
-    m_painter.drawPolyline(polygon);
+        *q++ = QPoint(p.x, p.y);
+    m_painter.drawPolyline(m_polygon);
 }
 
 void QtChartPainter::rect(PixelRect r) { m_painter.drawRect(toQRect(r)); }

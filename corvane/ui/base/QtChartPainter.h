@@ -4,6 +4,8 @@
 
 #include "corvane/ui/base/ChartPainter.h"
 
+#include <QPolygon>
+
 class QPainter;
 
 namespace corvane {
@@ -31,6 +33,7 @@ protected:
 private:
     QPainter& m_painter;
     uint32_t m_textColour = 0;
+    QPolygon m_polygon; // polyline's points, kept for the next call
 };
 
 } // namespace corvane
