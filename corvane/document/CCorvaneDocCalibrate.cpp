@@ -340,7 +340,7 @@ void CCorvaneDoc::OnCalibrate()
     }
     // The S-parameter steps measure reverse standards into S22 and S12, which only a calibration file
     // with reverse data has made so far.
-    if (instrumentMode == 3 && !twoPortBuffers) {
+    if (instrumentMode == kModeSParameters && !twoPortBuffers) {
         twoPortBuffers = 1;
         if (!AllocateBuffers(pointCapacity + 1)) {
             ShowMessage(kMsgNoMemory);

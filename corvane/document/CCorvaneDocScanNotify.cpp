@@ -162,7 +162,7 @@ void CCorvaneDoc::OnScanEnded()
     }
     // A dual run with a direction switch measures each forward pass again in reverse.
     bool reversePass = false;
-    if ((instrumentMode == 3 || alwaysDoDualScan) && (switchS0 || switchS1)) {
+    if ((instrumentMode == kModeSParameters || alwaysDoDualScan) && (switchS0 || switchS1)) {
         scanDirection = scanDirection ? 0 : 1;
         SetScanFlags(rawScan.validity);
         reversePass = scanDirection != 0;

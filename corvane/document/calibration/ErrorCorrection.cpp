@@ -1,5 +1,7 @@
 #include "corvane/document/calibration/ErrorCorrection.h"
 
+#include "corvane/document/records/InstrumentMode.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -248,7 +250,7 @@ int CorrectPoints(int first, int last, ScanDataSet& dst, ScanDataSet& src, const
             }
         }
     }
-    if (cfg.instrumentMode == 4) {
+    if (cfg.instrumentMode == kModeSpectrumAnalyser) {
         for (int i = first; i <= last; ++i)
             put(dst.S21, i, pick(src.S21, i));
     }

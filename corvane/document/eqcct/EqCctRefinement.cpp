@@ -82,7 +82,7 @@ void EqCctRefinement::StartPass(const RefineScanPlan& plan)
     m_scanSet.start = plan.start;
     m_scanSet.stop = plan.stop;
     m_scanSet.pointCount = plan.steps + 1;
-    m_scanSet.validity = m_doc.instrumentMode == 1 ? kValidS21 : kValidS11;
+    m_scanSet.validity = m_doc.instrumentMode == kModeTransmission ? kValidS21 : kValidS11;
     m_scanSet.axisFlags = 0;
     m_ui.TickRecord(m_currentRecord % 4);
     m_ui.SetProgressRange(plan.steps);

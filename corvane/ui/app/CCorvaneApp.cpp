@@ -50,7 +50,7 @@ constexpr uint32_t kStartupDeviceMask = kPortwakeVna | kPortwakeMsa | kPortwakeZ
 // the user has chosen is never changed.
 void chooseUsbAtFirstRun(CCorvaneDoc& doc)
 {
-    if (doc.interfaceTypeId != 0)
+    if (doc.interfaceTypeId != kDeviceNone)
         return;
     for (const usb::UsbDeviceInfo& board : usb::UsbBackend::system().devices()) {
         if (usb::identityInClass(usb::UsbInterfaceClass::BrekVna, board.vendorId, board.productId)) {

@@ -3,6 +3,7 @@
 
 #include "corvane/ui/tree/CLeftView.h"
 
+#include "corvane/acquisition/device/CDevice.h"
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/ui/tree/RecordFields.h"
 #include "corvane/ui/tree/SettingsTreeEntry.h"
@@ -252,7 +253,7 @@ void CLeftView::FillSwitchGroup()
     const int lines = switchLineCount();
     auto lineShown = [&](int v) {
         return v < lines && v < int(kSwitchCount) && m_doc.switches[size_t(v)].shown &&
-               !(m_doc.interfaceTypeId == 2 && v == 1);
+               !(m_doc.interfaceTypeId == kDeviceParallel && v == 1);
     };
     for (int r : {61, 62, 291, 292, 293}) {
         const int v = int(entry(r).Value);
