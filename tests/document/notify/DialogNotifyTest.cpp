@@ -98,7 +98,9 @@ TEST_F(DialogNotify, LiveReadingFillsBarsAndTexts)
             ids.pumpUntil(ID_READING, 2s, [&](int id) { doc->OnNotification(id); });
             return 1;
         }, 5e6);
-        ids.pumpUntil(-1, 50ms, [&](int id) { doc->OnNotification(id); });
+        // The thread has been joined: what it posted is all queued.
+        while (ids.pump([&](int id) { doc->OnNotification(id); }) > 0) {
+        }
         // Each reading overwrites the last: the texts show the one the thread wrote last.
         ASSERT_FALSE(dialog.texts[1055].empty());
         EXPECT_EQ(dialog.texts[1055], FormatReading(false, false, true, true, doc->fixedReading1).text);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -189,10 +190,13 @@ TEST(CalcSlots, LaddersAgreeWithNgspice)
          true},
     };
     const int steps = 20;   // 21 points: "ac lin 21", or "ac dec 10" over two decades
+    // A folder of this run's own: another run of this test on the machine writes the same names.
+    std::string dir = ::testing::TempDir();   // no "//" in the netlist: ngspice reads it as a comment
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    dir += "/calcslots-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
     for (const Ladder& l : ladders) {
-        std::string dir = ::testing::TempDir();   // no "//" in the netlist: ngspice reads it as a comment
-        while (dir.size() > 1 && dir.back() == '/')
-            dir.pop_back();
         const std::string cir = dir + "/ladder.cir", out = dir + "/ladder.out";
         std::ofstream(cir) << "ladder\nV1 in 0 AC 2\nRS in p1 50\n" << l.netlist << "RL p2 0 50\n.control\n"
                            << (l.logarithmic ? "ac dec 10 1meg 100meg" : "ac lin 21 1meg 101meg") << "\nwrdata " << out
@@ -215,7 +219,10 @@ TEST(CalcSlots, LaddersAgreeWithNgspice)
             ++j;
         }
         EXPECT_EQ(j, steps + 1) << l.name;
+        std::remove(cir.c_str());
+        std::remove(out.c_str());
     }
+    ::rmdir(dir.c_str());
 }
 
 } // namespace
