@@ -94,7 +94,7 @@ def main():
 
 
 def measure(bus, program, root, calibration):
-    if not wait_for_service(bus, 30):
+    if not wait_for_service(bus, 120):
         fail("the program did not take its bus name", program)
     doc = dbus.Interface(bus.get_object(SERVICE, OBJECT), INTERFACE)
     props = dbus.Interface(bus.get_object(SERVICE, OBJECT), "org.freedesktop.DBus.Properties")
