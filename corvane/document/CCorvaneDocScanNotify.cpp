@@ -9,6 +9,7 @@
 #include "corvane/document/GraphViewPort.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/ReportViewPort.h"
+#include "corvane/document/ToolWindowPort.h"
 #include "corvane/document/scan/ScanControl.h"
 #include "platform/base/Log.h"
 #include "platform/notify/NotificationSink.h"
@@ -101,12 +102,14 @@ void CCorvaneDoc::EndRun()
 // once after the last store.
 void CCorvaneDoc::AccumulateAveragedStores()
 {
-    if (!GetToolWindow(ToolWindowKind::AverageControl) || (averagedStoresMask & 0xF) == 0)
+    ToolWindowPort* window = GetToolWindow(ToolWindowKind::AverageControl);
+    if (!window || (averagedStoresMask & 0xF) == 0)
         return;
     for (int store = 0; store < int(kStoreCount); ++store)
         if (averagedStoresMask & (1u << store))
             AverageIntoStore(correctedScan, store);
     ApplySettings(true, false);
+    window->RefreshFromDocument();
 }
 
 void CCorvaneDoc::OnScanEnded()

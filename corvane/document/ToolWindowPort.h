@@ -11,6 +11,8 @@ public:
     virtual bool IsWindowVisible() const = 0;
     // Close and destroy the window; it unregisters itself (or has been unregistered already).
     virtual void DestroyWindow() = 0;
+    // Show the document's values again after the document changed them itself.
+    virtual void RefreshFromDocument() {}
 };
 
 class SignalGeneratorPort : public ToolWindowPort {

@@ -15,7 +15,6 @@
 #include <QRect>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 class QLabel;
@@ -29,6 +28,7 @@ class ActionSet;
 class CCorvaneDoc;
 class CDialogNetworkSimulationControl;
 class CSignalGeneratorDialog;
+class CDialogAverageControl;
 class CMarkerMeasurementDialog;
 class DocumentMarkerServices;
 class DocumentOperations;
@@ -155,7 +155,7 @@ private:
     QPointer<CMarkerMeasurementDialog> m_markerMeasurements;
     QPointer<CDialogNetworkSimulationControl> m_networkSimulation;
     QPointer<CSignalGeneratorDialog> m_signalGenerator;
-    std::set<Window> m_reportedWindows; // windows this build cannot create, logged once
+    QPointer<CDialogAverageControl> m_averageControl;
 };
 
 } // namespace corvane

@@ -4,7 +4,7 @@
 #include "corvane/ui/app/CMainFrame.h"
 
 #include "corvane/document/CCorvaneDoc.h"
-#include "corvane/document/UiServices.h"
+#include "corvane/ui/dialogs/CDialogAverageControl.h"
 #include "corvane/ui/dialogs/CDialogFilesaveTypes.h"
 #include "corvane/ui/graph/CCorvaneView.h"
 #include "corvane/ui/graph/DocumentMarkerServices.h"
@@ -14,8 +14,6 @@
 #include "corvane/ui/tools/CDialogNetworkSimulationControl.h"
 #include "corvane/ui/tools/CSignalGeneratorDialog.h"
 #include "corvane/ui/tools/CVectorVoltmeter.h"
-#include "platform/base/Cfmt.h"
-#include "platform/base/Log.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -38,27 +36,6 @@ enum ShowCommand : int {
     kShowNotActive = 8,
     kRestore = 9,
 };
-
-const char* windowName(DocumentWindowsPort::Window window)
-{
-    switch (window) {
-    case DocumentWindowsPort::Window::NetworkSimulation: return "network simulation window";
-    case DocumentWindowsPort::Window::MarkerMeasurement: return "marker measurements window";
-    case DocumentWindowsPort::Window::AverageControl: return "averaging control window";
-    case DocumentWindowsPort::Window::SignalGenerator: return "signal generator";
-    }
-    return "window";
-}
-
-const char* toolName(DocumentWindowsPort::ToolDialog tool)
-{
-    switch (tool) {
-    case DocumentWindowsPort::ToolDialog::VectorVoltmeter: return "vector voltmeter";
-    case DocumentWindowsPort::ToolDialog::CalibrateVvm: return "VVM calibration table";
-    case DocumentWindowsPort::ToolDialog::HardwareMsa: return "spectrum analyser's hardware configuration";
-    }
-    return "tool";
-}
 
 } // namespace
 
@@ -141,7 +118,8 @@ bool CMainFrame::CopyViewPicture(View view)
 
 bool CMainFrame::CreateWindow(Window window)
 {
-    if (window == Window::MarkerMeasurement) {
+    switch (window) {
+    case Window::MarkerMeasurement:
         if (!m_markerMeasurements) {
             if (!m_markerServices) {
                 m_markerServices = std::make_unique<DocumentMarkerServices>(m_doc);
@@ -154,32 +132,35 @@ bool CMainFrame::CreateWindow(Window window)
                                                                 m_doc.markerPlacementPending, *m_markerServices);
             m_doc.RegisterToolWindow(ToolWindowKind::MarkerMeasurement, m_markerMeasurements.data());
         }
-        return true;
-    }
-    if (window == Window::NetworkSimulation) {
+        break;
+    case Window::NetworkSimulation:
         if (!m_networkSimulation) {
             m_networkSimulation = new CDialogNetworkSimulationControl(this, &m_doc);
             m_doc.RegisterNetworkSimulation(m_networkSimulation.data());
         }
-        return true;
-    }
-    if (window == Window::SignalGenerator) {
+        break;
+    case Window::SignalGenerator:
         if (!m_signalGenerator) {
             m_signalGenerator = new CSignalGeneratorDialog(this, m_doc);
             m_doc.RegisterSignalGenerator(m_signalGenerator.data());
         }
-        return true;
+        break;
+    case Window::AverageControl:
+        if (!m_averageControl) {
+            m_averageControl = new CDialogAverageControl(this, m_doc);
+            m_doc.RegisterToolWindow(ToolWindowKind::AverageControl, m_averageControl.data());
+        }
+        break;
     }
-    if (m_reportedWindows.insert(window).second)
-        logMessage("ui", "the %s is not available in this build", windowName(window));
-    return false;
+    return true;
 }
 
 void CMainFrame::ShowWindow(Window window, bool restore)
 {
     QWidget* w = window == Window::MarkerMeasurement   ? static_cast<QWidget*>(m_markerMeasurements.data())
                  : window == Window::NetworkSimulation ? static_cast<QWidget*>(m_networkSimulation.data())
-                 : window == Window::SignalGenerator   ? m_signalGenerator.data()
+                 : window == Window::SignalGenerator   ? static_cast<QWidget*>(m_signalGenerator.data())
+                 : window == Window::AverageControl    ? m_averageControl.data()
                                                        : nullptr;
     if (!w)
         return;
@@ -216,10 +197,6 @@ int CMainFrame::RunToolDialog(ToolDialog tool)
         return dialog.exec();
     }
     }
-    const std::string text = cfmt("The %s is not available in this build.", toolName(tool));
-    logMessage("ui", "%s", text.c_str());
-    if (UiServices* ui = m_doc.Context().ui)
-        ui->ShowMessageText(text, kMbOk | kMbIconInformation);
     return 0;
 }
 
