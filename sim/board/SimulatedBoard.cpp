@@ -8,8 +8,6 @@ namespace corvane::sim {
 
 namespace {
 
-constexpr size_t kPacketLogLimit = 4096;
-
 // Port A lines (see the firmware's port table); the test set's transfer switch is on switch line 0.
 constexpr uint8_t kReverseSwitch = 0x01;
 constexpr uint8_t kStrobe = 0x04, kDdsClock = 0x08, kDdsReset = 0x10, kDds2Data = 0x20, kDds1Data = 0x40,
@@ -169,7 +167,7 @@ void SimulatedBoard::clearHistories()
     std::lock_guard lock(m_mutex);
     m_dds[0].clearHistory();
     m_dds[1].clearHistory();
-    m_packetLog.clear();
+    m_chip->clearPacketLog();
 }
 
 std::string SimulatedBoard::checkerReport() const
@@ -182,35 +180,16 @@ std::string SimulatedBoard::checkerReport() const
                 m_adc[1].internalClockSelections());
 }
 
-void SimulatedBoard::log(const char* direction, const uint8_t* data, int length)
-{
-    std::string line = direction;
-    for (int i = 0; i < length; ++i)
-        line += cfmt(" %02X", data[i]);
-    std::lock_guard lock(m_mutex);
-    if (m_packetLog.size() >= kPacketLogLimit)
-        m_packetLog.erase(m_packetLog.begin());
-    m_packetLog.push_back(std::move(line));
-}
-
 int SimulatedBoard::sendCommand(const uint8_t* data, int length, uint32_t timeoutMs)
 {
-    const int n = m_chip->bulkOut(VNA_EP_OUT, data, length, timeoutMs);
-    log(n >= 0 ? "OUT" : "OUT failed", data, length);
-    return n;
+    return m_chip->bulkOut(VNA_EP_OUT, data, length, timeoutMs);
 }
 
 int SimulatedBoard::readReply(uint8_t* data, int length, uint32_t timeoutMs)
 {
-    const int n = m_chip->bulkIn(VNA_EP_IN, data, length, timeoutMs);
-    log(n >= 0 ? "IN" : "IN failed", data, n > 0 ? n : 0);
-    return n;
+    return m_chip->bulkIn(VNA_EP_IN, data, length, timeoutMs);
 }
 
-std::vector<std::string> SimulatedBoard::packetLog() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_packetLog;
-}
+std::vector<std::string> SimulatedBoard::packetLog() const { return m_chip->packetLog(); }
 
 } // namespace corvane::sim

@@ -72,7 +72,7 @@ public:
     // Model checker counts in one line, for failure messages.
     std::string checkerReport() const;
 
-    // --- host transfers that are recorded in the packet log ---
+    // --- host transfers (the chip's packet log records them with every other layer's) ---
     int sendCommand(const uint8_t* data, int length, uint32_t timeoutMs = 1000);
     int readReply(uint8_t* data, int length, uint32_t timeoutMs = 1000);
     std::vector<std::string> packetLog() const;
@@ -82,7 +82,6 @@ private:
     uint8_t portInput(int port, uint64_t timeNs) override;
     void drivePins(uint64_t timeNs);
     DdsOutput output(const Dds40& dds) const;
-    void log(const char* direction, const uint8_t* data, int length);
 
     mutable std::mutex m_mutex;
     Dds40 m_dds[2];
@@ -90,7 +89,6 @@ private:
     VnaFrontEnd m_frontEnd;
     uint8_t m_levels[5] = {0, 0, 0, 0, 0};
     bool m_statusHigh = true;
-    std::vector<std::string> m_packetLog;
     bool m_boot;
     std::shared_ptr<Fx2Chip> m_chip;
 };

@@ -2,6 +2,8 @@
 
 #include "sim/fx2/Fx2Chip.h"
 
+#include "platform/base/Cfmt.h"
+
 #include "sim/fx2/Fx2ChipImpl.h"
 #include "sim/fx2/IntelHex.h"
 
@@ -378,6 +380,7 @@ int Fx2Chip::bulkOut(uint8_t endpoint, const uint8_t* data, int length, uint32_t
     if (!d.usable() || !acquire(lock, d.endpointFree, busy, d.unplugged))
         return kUsbNoDevice;
     const int result = d.bulkOut(lock, endpoint & 0x0F, data, length, d.deadline(timeoutMs));
+    d.logTransfer(result >= 0 ? "OUT" : "OUT failed", data, length);
     busy = false;
     d.endpointFree.notify_all();
     return result;
@@ -394,9 +397,33 @@ int Fx2Chip::bulkIn(uint8_t endpoint, uint8_t* data, int length, uint32_t timeou
     if (!d.usable() || !acquire(lock, d.endpointFree, busy, d.unplugged))
         return kUsbNoDevice;
     const int result = d.bulkIn(lock, endpoint & 0x0F, data, length, d.deadline(timeoutMs));
+    d.logTransfer(result >= 0 ? "IN" : "IN failed", data, result > 0 ? result : 0);
     busy = false;
     d.endpointFree.notify_all();
     return result;
+}
+
+void Fx2Chip::Impl::logTransfer(const char* direction, const uint8_t* data, int length)
+{
+    constexpr size_t kPacketLogLimit = 4096;
+    std::string line = direction;
+    for (int i = 0; i < length; ++i)
+        line += cfmt(" %02X", data[i]);
+    if (packetLog.size() >= kPacketLogLimit)
+        packetLog.erase(packetLog.begin());
+    packetLog.push_back(std::move(line));
+}
+
+std::vector<std::string> Fx2Chip::packetLog() const
+{
+    Lock lock(m_impl->mutex);
+    return m_impl->packetLog;
+}
+
+void Fx2Chip::clearPacketLog()
+{
+    Lock lock(m_impl->mutex);
+    m_impl->packetLog.clear();
 }
 
 void Fx2Chip::Impl::detach()

@@ -87,6 +87,11 @@ public:
     // Instructions executed since power-on (benchmarks).
     uint64_t instructionCount() const;
 
+    // Every bulk transfer made on the chip, by whichever host layer ("OUT 55 01 ...", "IN ...",
+    // "OUT failed ..."), the last 4096; for a failing test's message.
+    std::vector<std::string> packetLog() const;
+    void clearPacketLog();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -43,6 +43,8 @@ struct Fx2Chip::Impl {
     int bulkIn(Lock& lock, int number, uint8_t* data, int length, uint64_t until);
 
     mutable std::mutex mutex;
+    std::vector<std::string> packetLog; // under `mutex`
+    void logTransfer(const char* direction, const uint8_t* data, int length);
     std::condition_variable endpointFree;
     Fx2Machine machine;
     UsbIdentity bootIdentity;

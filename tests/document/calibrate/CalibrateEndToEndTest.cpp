@@ -240,6 +240,10 @@ TEST_F(TwoPortEndToEnd, TheSwitchLineTurnsTheTestSetAndTheAttenuatorLinesAttenua
     Scan(*doc);
     EXPECT_TRUE(board->reverse());
     EXPECT_EQ(board->attenuatorStep(), 2);
+    // The document's traffic goes through the USB layer; the chip's packet log has it.
+    const std::vector<std::string> log = board->packetLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "OUT 5A 08 00 00 00 00 01 00"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "OUT 5A 20 00 00 02 00 00 00"), log.end());
     const double a = std::pow(10.0, -2 * sim::VnaFrontEnd::kAttenuatorStepDb / 20.0);
     for (int i = 0; i <= kSteps; ++i) {
         EXPECT_NEAR(std::abs(doc->rawScan.S11[i] - 0.2), 0.0, 1e-6);
