@@ -21,6 +21,7 @@ enum ScanBarControl : int {
     kIdcSingleScan = 1007,
     kIdcCalibrate = 1008,
     kIdcAutoscale = 1009,
+    kIdcMarkers = 1010,
     kIdcEntryMode = 1024,
     kIdcSteps = 1384,
     kIdcAverages = 1385,

@@ -4,6 +4,7 @@
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/LeftViewPort.h"
+#include "corvane/document/ScanBarFormat.h"
 #include "corvane/document/automation/DocumentOperations.h"
 #include "corvane/res/menus/MainFrameTables.h"
 #include "corvane/ui/app/DialogBars.h"
@@ -75,7 +76,7 @@ constexpr int kProgressControlId = 1;
 
 // Buttons that are enabled only while a command target handles their id (the analyser bar's "Track"
 // box follows the document's analyser configuration instead).
-constexpr int kHandledButtons[] = {1006, 1007, 1008, 1009, 1010};
+constexpr int kHandledButtons[] = {kIdcRepetitiveScan, kIdcSingleScan, kIdcCalibrate, kIdcAutoscale, kIdcMarkers};
 
 bool isFrameCommand(int id)
 {

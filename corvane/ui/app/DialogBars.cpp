@@ -21,7 +21,6 @@ constexpr int kScanBar = 103;
 constexpr int kButtonBar = 143;
 constexpr int kAnalyserBar = 236;
 
-constexpr int kMarkersButton = 1010;
 constexpr int kPathList = 1416;
 constexpr int kOffsetEdit = 1417;
 constexpr int kOffsetLabel = 1419;
@@ -138,7 +137,7 @@ QToolBar* CreateButtonBar(QWidget* frame, const ControlNotify& notify)
     addButton(bar, kIdcSingleScan, QStringLiteral("Button2"), notify);
     addButton(bar, kIdcCalibrate, QStringLiteral("Button3"), notify);
     addButton(bar, kIdcAutoscale, QStringLiteral("Button4"), notify);
-    addButton(bar, kMarkersButton, QStringLiteral("&Markers"), notify);
+    addButton(bar, kIdcMarkers, QStringLiteral("&Markers"), notify);
     return bar.toolbar;
 }
 

@@ -32,6 +32,7 @@ namespace corvane {
 namespace {
 
 constexpr int kTemplate = 167;
+// One for each interface type, kDeviceUsb to kDevicePlugin in order.
 constexpr int kInterfaceRadios[4] = {1052, 1053, 1054, 1055};
 constexpr int kAddress = 1019;
 constexpr int kPortName = 1018;
@@ -152,8 +153,8 @@ CInterfaceDialog::CInterfaceDialog(QWidget* parent, UiServices* ui, const Interf
 void CInterfaceDialog::showStoredValues()
 {
     const InterfacePlaces& p = m_places;
-    if (p.interfaceType && *p.interfaceType >= 1 && *p.interfaceType <= 4)
-        itemAs<QRadioButton>(kInterfaceRadios[*p.interfaceType - 1])->setChecked(true);
+    if (p.interfaceType && *p.interfaceType >= kDeviceUsb && *p.interfaceType <= kDevicePlugin)
+        itemAs<QRadioButton>(kInterfaceRadios[*p.interfaceType - kDeviceUsb])->setChecked(true);
     if (p.portAddress)
         itemAs<QComboBox>(kAddress)->setEditText(qtext(cfmt("0x%x", unsigned(*p.portAddress))));
     if (p.portName) {
@@ -232,13 +233,13 @@ bool CInterfaceDialog::OnOK()
         return false;
     }
 
-    if (kindIndex + 1 == kDevicePlugin && !confirmPlugin())
+    if (kindIndex + kDeviceUsb == kDevicePlugin && !confirmPlugin())
         return false;
 
     const auto port = parseInteger(utf8(itemAs<QComboBox>(kRemotePort)->currentText()));
     const InterfacePlaces& p = m_places;
     if (p.interfaceType)
-        *p.interfaceType = kindIndex + 1;
+        *p.interfaceType = kindIndex + kDeviceUsb;
     if (p.portAddress)
         *p.portAddress = address;
     if (p.portName)

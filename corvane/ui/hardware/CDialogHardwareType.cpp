@@ -1,5 +1,6 @@
 #include "corvane/ui/hardware/CDialogHardwareType.h"
 
+#include "corvane/document/records/InstrumentMode.h"
 #include "corvane/ui/hardware/HardwareDialogLayout.h"
 
 #include <QButtonGroup>
@@ -24,16 +25,17 @@ CDialogHardwareType::CDialogHardwareType(QWidget* parent, int32_t* hardwareType)
     auto* column = new QVBoxLayout(group);
     const struct {
         int id;
+        HardwareType type;
         const char* text;
-    } radios[] = {{kBrekVna, "Brek VNA"}, {kMsa, "MSA"}};
-    for (int index = 0; index < 2; ++index) {
-        auto* radio = addItem(radios[index].id, new QRadioButton(QString::fromLatin1(radios[index].text)));
-        m_types->addButton(radio, index);
+    } radios[] = {{kBrekVna, kHardwareVna, "Brek VNA"}, {kMsa, kHardwareAnalyser, "MSA"}};
+    for (const auto& r : radios) {
+        auto* radio = addItem(r.id, new QRadioButton(QString::fromLatin1(r.text)));
+        m_types->addButton(radio, r.type);
         column->addWidget(radio);
     }
     layout->addWidget(group);
     addOkCancel(this, layout);
-    if (*m_hardwareType == 0 || *m_hardwareType == 1)
+    if (*m_hardwareType == kHardwareVna || *m_hardwareType == kHardwareAnalyser)
         m_types->button(*m_hardwareType)->setChecked(true);
 }
 

@@ -7,6 +7,8 @@
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/UiServices.h"
+#include "corvane/document/records/DisplayQuantities.h"
+#include "corvane/document/records/InstrumentMode.h"
 #include "corvane/ui/dialogs/CDialogMessageOnce.h"
 #include "corvane/ui/dialogs/CDialogVariablePrompt.h"
 #include "corvane/ui/dialogs/CEditNotes.h"
@@ -230,8 +232,8 @@ void CLeftView::chooseDisplayOption(Group group, int record, uint32_t value)
             break;
         }
         m_doc.eqCctViewActive = m_doc.eqCctViewActive ? 0 : 1;
-        if (m_doc.eqCctViewActive && m_doc.instrumentMode >= 2) {
-            message(m_doc.instrumentMode == 2 ? kMsgDualMode : kMsgSParameterMode, kMbOk | kMbIconWarning);
+        if (m_doc.eqCctViewActive && m_doc.instrumentMode >= kModeDualDetector) {
+            message(m_doc.instrumentMode == kModeDualDetector ? kMsgDualMode : kMsgSParameterMode, kMbOk | kMbIconWarning);
             m_doc.eqCctViewActive = 0;
             return;
         }
@@ -286,7 +288,7 @@ void CLeftView::showEqCctView()
             frame->ShowGraphView();
     } else {
         DisplaySelectionRecord& mode = m_doc.viewData[size_t(m_doc.instrumentMode)];
-        const int left = m_doc.instrumentMode == 0 ? 4 : 42;
+        const int left = m_doc.instrumentMode == kModeReflection ? kQuantityModZs : kQuantityGainDb;
         mode.leftQuantity = left;
         mode.rightQuantity = left + 1;
         mode.leftSelection = FlagSet128::bit(left);

@@ -5,6 +5,8 @@
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/UiServices.h"
+#include "corvane/document/records/DisplayQuantities.h"
+#include "corvane/document/records/InstrumentMode.h"
 #include "corvane/ui/tree/DisplayChoice.h"
 #include "corvane/ui/tree/SettingsTreeEntry.h"
 #include "corvane/ui/tree/TreeDocumentLink.h"
@@ -18,7 +20,8 @@ constexpr int kMsgEquationStore = 865;
 
 DisplaySelectionRecord& modeRecord(CCorvaneDoc& d)
 {
-    const int mode = d.instrumentMode >= 0 && d.instrumentMode < int(kInstrumentModeCount) ? d.instrumentMode : 0;
+    const int mode = d.instrumentMode >= 0 && d.instrumentMode < int(kInstrumentModeCount) ? d.instrumentMode
+                                                                                      : kModeReflection;
     return d.viewData[size_t(mode)];
 }
 
@@ -34,7 +37,7 @@ QString CLeftView::displayLabel(int record) const
     const QString name = QString::fromUtf8(m_doc.equationLabels[size_t(k)].c_str());
     if (record >= 202)
         return name;
-    const bool odd = (FindSettingsTreeEntry(record)->Value - 47) % 2 == 0;
+    const bool odd = (FindSettingsTreeEntry(record)->Value - kFirstEquationQuantity) % 2 == 0;
     if (m_doc.calcDisplayTypeFlags[size_t(k)])
         return odd ? QStringLiteral("|") + name + QStringLiteral("|") : QStringLiteral("<") + name;
     return name + (odd ? QStringLiteral(" Real") : QStringLiteral(" Imag"));

@@ -5,6 +5,7 @@
 
 #include "corvane/acquisition/device/CDevice.h"
 #include "corvane/document/CCorvaneDoc.h"
+#include "corvane/document/records/InstrumentMode.h"
 #include "corvane/ui/tree/RecordFields.h"
 #include "corvane/ui/tree/SettingsTreeEntry.h"
 #include "corvane/ui/tree/TreeDocumentLink.h"
@@ -65,7 +66,7 @@ void CLeftView::FillInstrumentModeGroup()
     clearGroup(g);
     static const std::vector<int> analyser{13, 14, 16, 17, 190, 99, 31, 165, 108};
     static const std::vector<int> vna{13, 14, 15, 77, 17, 84, 190, 87, 78, 98, 59, 99, 50, 31, 165, 108, 284, 295};
-    for (int r : m_doc.hardwareType == 1 ? analyser : vna) {
+    for (int r : m_doc.hardwareType == kHardwareAnalyser ? analyser : vna) {
         const SettingsTreeEntry& e = entry(r);
         const SettingRef f = GetRecordField(m_doc, r);
         if (e.Kind & (0x04 | 0x80))
@@ -126,7 +127,7 @@ void CLeftView::FillCalibrationGroup()
     static const std::vector<int> vna{89, 73, 90, 91, 76, 95, 92, 93, 231, 184, 186, 54, 88, 80, 81, 82, 83, 191,
                                       227, 230};
     static const int fileImages[6] = {kLoadImage, kSaveImage, kInfoImage, kLoadImage, kLoadImage, kSaveImage};
-    for (int r : m_doc.hardwareType == 1 ? analyser : vna) {
+    for (int r : m_doc.hardwareType == kHardwareAnalyser ? analyser : vna) {
         const SettingsTreeEntry& e = entry(r);
         const SettingRef f = GetRecordField(m_doc, r);
         if (e.Kind & 0x01)
@@ -175,7 +176,7 @@ void CLeftView::FillHardwareGroup()
     clearGroup(g);
     static const std::vector<int> analyser{234, 235, 38, 39, 85, 79, 44, 206, 294};
     static const std::vector<int> vna{234, 235, 38, 39, 85, 40, 79, 296, 44, 45, 46, 94, 206, 97, 58, 294};
-    for (int r : m_doc.hardwareType == 1 ? analyser : vna) {
+    for (int r : m_doc.hardwareType == kHardwareAnalyser ? analyser : vna) {
         const SettingsTreeEntry& e = entry(r);
         const SettingRef f = GetRecordField(m_doc, r);
         if ((e.Kind & 0x01) && f.integer)

@@ -10,6 +10,7 @@
 #include "corvane/document/MainFramePort.h"
 #include "corvane/document/ToolWindowPort.h"
 #include "corvane/document/UiServices.h"
+#include "corvane/document/records/InstrumentMode.h"
 #include "corvane/ui/debugio/CDialogDebugIO.h"
 #include "corvane/ui/dialogs/CDialogVariablePrompt.h"
 #include "corvane/ui/dialogs/CInterfaceDialog.h"
@@ -135,14 +136,14 @@ void CLeftView::chooseInterface()
 
 void CLeftView::configureHardware()
 {
-    if (m_doc.hardwareType == 0) {
+    if (m_doc.hardwareType == kHardwareVna) {
         CDialogHardwareBrek dialog(this, &m_doc);
         dialog.setCalibrateRunner([this, &dialog] {
             CDialogCalibrateMasterOsc calibrate(&dialog, &m_doc);
             m_runModal(calibrate);
         });
         m_runModal(dialog);
-    } else if (m_doc.hardwareType == 1) {
+    } else if (m_doc.hardwareType == kHardwareAnalyser) {
         if (DocumentWindowsPort* windows = m_doc.GetWindows())
             windows->RunToolDialog(DocumentWindowsPort::ToolDialog::HardwareMsa);
         else
@@ -156,10 +157,10 @@ void CLeftView::configureHardware()
 // detector choices, the analyser bar, and the recompute.
 void CLeftView::afterHardwareAction()
 {
-    if (m_doc.hardwareType == 0) {
+    if (m_doc.hardwareType == kHardwareVna) {
         m_doc.lowerFrequencyLimit = m_doc.transverters[0].bandLow = m_doc.minFreqBrek;
         m_doc.upperFrequencyLimit = m_doc.transverters[0].bandHigh = m_doc.maxFreqBrek;
-    } else if (m_doc.hardwareType == 1) {
+    } else if (m_doc.hardwareType == kHardwareAnalyser) {
         // The analyser's range is its selected band's.
         const MsaHardwareRecord& msa = m_doc.msaHardware;
         const size_t band = size_t(std::clamp<int32_t>(msa.frequencyBand, 0, 2));
@@ -173,7 +174,7 @@ void CLeftView::afterHardwareAction()
         m_doc.reflectionDataPort = 1;
     }
     if (MainFramePort* frame = m_doc.GetMainFrame())
-        frame->ShowAnalyserBar(m_doc.hardwareType == 1);
+        frame->ShowAnalyserBar(m_doc.hardwareType == kHardwareAnalyser);
     finish(kHardware, std::make_pair(true, false));
 }
 
