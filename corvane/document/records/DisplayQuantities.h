@@ -54,6 +54,7 @@ enum DisplayQuantity : int {
     kQuantityGainImag = 45,
     kQuantityGroupDelay = 46,
     kFirstEquationQuantity = 47, // two for each trace equation, 47-54
+    kLastEquationQuantity = 54,
     kQuantityAmplitudeVolts = 55,
     kQuantityAmplitudeDbm = 56,
     kFirstTdrQuantity = 57,      // TDR S11, S11 (dB), S22, S22 (dB), S21, S21 (dB), S12, S12 (dB)

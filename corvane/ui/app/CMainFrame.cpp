@@ -346,7 +346,7 @@ void CMainFrame::UpdateAnalyserBarVisibility()
     if (!analyser)
         return;
     const int type = m_doc.hardwareType;
-    analyser->setVisible(type < 0 ? m_setup.edition == 1 : type == 1);
+    analyser->setVisible(type < 0 ? m_setup.edition == 1 : type == kHardwareAnalyser);
 }
 
 void CMainFrame::ShowAnalyserBar(bool shown)

@@ -1,5 +1,6 @@
 #include "corvane/ui/calibration/CDialogCalPrompt.h"
 
+#include "corvane/document/UnguidedCalibration.h"
 #include "corvane/res/StringTable.h"
 #include "platform/base/Cfmt.h"
 
@@ -101,7 +102,8 @@ void CDialogCalPrompt::PrepareForStep()
         m_readings.bars[k]->setRange(0, 256);
         SetBarColour(m_readings.bars[k], red && (k < 2 || dual));
     }
-    for (int id : {1057, 1018, 1114, 1115})
+    for (int id : {1057, 1018, int(UnguidedCalibration::kIdcSecondMagnitudeLabel),
+                   int(UnguidedCalibration::kIdcSecondPhaseLabel)})
         if (QWidget* w = item(id))
             w->setEnabled(dual);
     item(kSkip)->setEnabled(m_state.keepAllowed != 0);

@@ -135,8 +135,10 @@ void CDialogUnguidedCalibration::Refresh()
     check(kSkipIsolation, m_model.SkipIsolation(), m_model.SkipIsolationEnabled());
     check(kLogScale, m_model.LogScale(), false);
     check(kShowReverse, m_model.ShowReverse(), m_model.ReverseReadingsEnabled());
-    for (int k = 0; k < 4; ++k)
-        m_readings.labels[k]->setText(QString::fromUtf8(LoadText(m_model.LabelText(1112 + k))));
+    for (int k = 0; k < 4; ++k) {
+        const int label = UnguidedCalibration::kIdcFirstMagnitudeLabel + k;
+        m_readings.labels[k]->setText(QString::fromUtf8(LoadText(m_model.LabelText(label))));
+    }
 }
 
 void CDialogUnguidedCalibration::showEvent(QShowEvent* event)

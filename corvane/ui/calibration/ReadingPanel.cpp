@@ -1,5 +1,6 @@
 #include "corvane/ui/calibration/ReadingPanel.h"
 
+#include "corvane/document/UnguidedCalibration.h"
 #include "corvane/ui/base/ControlIds.h"
 
 #include <QApplication>
@@ -14,7 +15,8 @@ namespace corvane {
 namespace {
 constexpr int kBarIds[4] = {1026, 1027, 1029, 1030};
 constexpr int kValueIds[4] = {1055, 1056, 1057, 1018};
-constexpr int kLabelIds[4] = {1112, 1113, 1114, 1115};
+constexpr int kLabelIds[4] = {UnguidedCalibration::kIdcFirstMagnitudeLabel, UnguidedCalibration::kIdcFirstPhaseLabel,
+                              UnguidedCalibration::kIdcSecondMagnitudeLabel, UnguidedCalibration::kIdcSecondPhaseLabel};
 } // namespace
 
 ReadingPanel AddReadingPanel(QGridLayout* layout)

@@ -2,6 +2,7 @@
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/files/DisplayQuantityNames.h"
+#include "corvane/document/records/DisplayQuantities.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -41,12 +42,12 @@ TraceLabelRecord& labelOf(CCorvaneDoc& doc, int row)
 
 QString typeTitle(const CCorvaneDoc& doc, int type)
 {
-    if (type >= 57)
-        return QString::fromLatin1(kTimeTitles[type - 57]);
-    if (type >= 47 && type <= 54) {
-        const size_t e = size_t(type - 47) / 2;
+    if (type >= kFirstTdrQuantity)
+        return QString::fromLatin1(kTimeTitles[type - kFirstTdrQuantity]);
+    if (type >= kFirstEquationQuantity && type <= kLastEquationQuantity) {
+        const size_t e = size_t(type - kFirstEquationQuantity) / 2;
         const QString name = qtext(doc.equationLabels[e]);
-        const bool odd = (type - 47) % 2 == 0;
+        const bool odd = (type - kFirstEquationQuantity) % 2 == 0;
         if (doc.calcDisplayTypeFlags[e])
             return odd ? QStringLiteral("|") + name + QStringLiteral("|") : QStringLiteral("<") + name;
         return name + (odd ? QStringLiteral(" Real") : QStringLiteral(" Imag"));

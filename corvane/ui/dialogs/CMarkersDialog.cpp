@@ -35,7 +35,6 @@ constexpr int kUnitDecimals[3] = {6, 3, 1};
 
 // Source word bits: 0 right axis, 1 scan, 2 store, 3 simulation; 8-11 store index; 16-23 parameter.
 constexpr uint32_t kRight = 1, kScan = 2, kStore = 4, kSimulation = 8;
-constexpr int kEquationFirst = 47, kEquationLast = 54, kTypeCount = 67;
 
 const char* const kModes[] = {"Tracking", "Manual", "Linked", "Linked; f-", "Linked; f+", nullptr};
 const char* const kTargets[] = {"Maximum",      "Minimum",        "Cross up 1st", "Cross down 1st", "Cross up 2nd",
@@ -156,11 +155,11 @@ void CMarkersDialog::fill()
             sources << QString::fromStdString(cfmt("%s Store %d", side, k));
     sources << QString::fromStdString(cfmt("Left Sim %d", 1)) << QString::fromStdString(cfmt("Right Sim %d", 1));
     QStringList parameters{QStringLiteral("Default")};
-    for (int t = 0; t < kTypeCount; ++t) {
-        if (t >= kEquationFirst && t <= kEquationLast) {
-            const size_t e = size_t(t - kEquationFirst) / 2;
+    for (int t = 0; t < kDisplayQuantityCount; ++t) {
+        if (t >= kFirstEquationQuantity && t <= kLastEquationQuantity) {
+            const size_t e = size_t(t - kFirstEquationQuantity) / 2;
             const QString name = qtext(m_doc.equationLabels[e]);
-            const bool first = (t - kEquationFirst) % 2 == 0;
+            const bool first = (t - kFirstEquationQuantity) % 2 == 0;
             if (m_doc.calcDisplayTypeFlags[e])
                 parameters << (first ? QStringLiteral("|") + name + QStringLiteral("|") : QStringLiteral("<") + name);
             else
@@ -279,7 +278,7 @@ bool CMarkersDialog::OnOK()
         MarkerRecord& m = m_doc.markers[size_t(r)];
         const int parameter = itemAs<QComboBox>(kIds[r][kParameter])->currentIndex();
         m.source = sourceWord(itemAs<QComboBox>(kIds[r][kSource])->currentIndex()) |
-                   uint32_t(parameter >= 0 && parameter <= kTypeCount ? parameter : 0) << 16;
+                   uint32_t(parameter >= 0 && parameter <= kDisplayQuantityCount ? parameter : 0) << 16;
         const int mode = itemAs<QComboBox>(kIds[r][kMode])->currentIndex();
         if (mode >= 0 && mode <= 4)
             m.placement = mode;

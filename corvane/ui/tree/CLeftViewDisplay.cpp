@@ -126,7 +126,8 @@ void CLeftView::CheckEquationStores(int code)
     std::array<int, 4> counts{};
     for (size_t s = 0; s < counts.size(); ++s)
         counts[s] = m_doc.stores[s].pointCount;
-    const int k = code >= 47 && code <= 54 ? (code - 47) / 2 : 0;
+    const int k =
+        code >= kFirstEquationQuantity && code <= kLastEquationQuantity ? (code - kFirstEquationQuantity) / 2 : 0;
     const std::vector<int> failed = corvane::CheckEquationStores(code, m_doc.equationParsers[size_t(k)].storesUsed, counts,
                                                                  m_doc.traceSteps, modeRecord(m_doc));
     for (size_t i = 0; i < failed.size(); ++i)

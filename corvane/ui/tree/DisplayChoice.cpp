@@ -163,14 +163,14 @@ std::vector<int> CheckEquationStores(int code, uint32_t storesUsed, const std::a
                                      int traceSteps, DisplaySelectionRecord& mode)
 {
     std::vector<int> failed;
-    if (code < 47 || code > 54)
+    if (code < kFirstEquationQuantity || code > kLastEquationQuantity)
         return failed;
-    const int k = (code - 47) / 2;
+    const int k = (code - kFirstEquationQuantity) / 2;
     for (int s = 0; s < 4; ++s) {
         if (!(storesUsed & (1u << s)) || storePointCounts[size_t(s)] == traceSteps + 1)
             continue;
         failed.push_back(s);
-        for (int t : {47 + 2 * k, 48 + 2 * k}) {
+        for (int t : {kFirstEquationQuantity + 2 * k, kFirstEquationQuantity + 1 + 2 * k}) {
             mode.leftSelection.ClearBit(t);
             mode.rightSelection.ClearBit(t);
         }

@@ -4,6 +4,8 @@
 #include "corvane/document/ToolWindowPort.h"
 #include "corvane/document/UiServices.h"
 #include "corvane/document/eqcct/EqCctResultRows.h"
+#include "corvane/document/records/DisplayQuantities.h"
+#include "corvane/document/records/InstrumentMode.h"
 #include "corvane/res/StringTable.h"
 #include "corvane/ui/base/ControlIds.h"
 #include "corvane/ui/dialogs/CDialogLogNumber.h"
@@ -49,11 +51,6 @@ enum CommandId : int {
     kCmdFilePrintPreview = 57609,
 };
 
-constexpr int kTransmission = 1;
-constexpr int kDualDetector = 2;
-constexpr int kGp = 15;
-constexpr int kBp = 16;
-constexpr int kAngZs = 5;
 constexpr int kComboWidth = 200;
 constexpr int kComboHeight = 24;
 
@@ -202,13 +199,13 @@ void CCorvaneEqCctView::EnableControls()
     m_rightSimArray = arrayOf(m_doc.workDisplayArrays, m_rightAxisType);
     m_instrumentMode = m_doc.instrumentMode;
     m_sourceDataSet = m_dataSource != 0 ? &m_doc.stores[store] : &m_doc.correctedScan;
-    m_jigRl->setEnabled(m_instrumentMode == kTransmission);
+    m_jigRl->setEnabled(m_instrumentMode == kModeTransmission);
 }
 
 void CCorvaneEqCctView::FillModelList()
 {
     m_modelList->clear();
-    const bool transmission = m_doc.instrumentMode == kTransmission;
+    const bool transmission = m_doc.instrumentMode == kModeTransmission;
     const std::span<const int> models = transmission ? std::span<const int>(kModelsTransmission)
                                                      : std::span<const int>(kModelsOther);
     for (int id : models)
@@ -303,8 +300,8 @@ CrystalFitData CCorvaneEqCctView::FitInput() const
         d.start = m_sourceDataSet->start;
         d.stop = m_sourceDataSet->stop;
     }
-    d.transmission = m_instrumentMode == kTransmission;
-    d.dualDetector = m_instrumentMode == kDualDetector;
+    d.transmission = m_instrumentMode == kModeTransmission;
+    d.dualDetector = m_instrumentMode == kModeDualDetector;
     d.jigRl = m_doc.equivalentCircuitJigRl;
     d.simulating = m_simulating;
     return d;
@@ -362,17 +359,17 @@ void CCorvaneEqCctView::Refine(std::span<EqCctRefineRecord> records)
 bool CCorvaneEqCctView::BeginSixTermRefinement()
 {
     const int mode = m_doc.instrumentMode;
-    if (mode < 0 || size_t(mode) >= m_doc.viewData.size() || mode == kDualDetector)
+    if (mode < 0 || size_t(mode) >= m_doc.viewData.size() || mode == kModeDualDetector)
         return false;
     DisplaySelectionRecord& r = m_doc.viewData[size_t(mode)];
     m_savedDisplay = {r.leftQuantity, r.rightQuantity, m_leftAxisType, m_rightAxisType,
                       r.leftSelection,  r.rightSelection, m_doc.displayedTypes};
-    if (mode == 0) {
-        r.leftQuantity = kGp;
-        r.rightQuantity = kBp;
-        r.leftSelection = FlagSet128::bit(kGp);
-        r.rightSelection = FlagSet128::bit(kBp);
-        m_doc.displayedTypes = FlagSet128::bit(kGp).Or(FlagSet128::bit(kBp));
+    if (mode == kModeReflection) {
+        r.leftQuantity = kQuantityGp;
+        r.rightQuantity = kQuantityBp;
+        r.leftSelection = FlagSet128::bit(kQuantityGp);
+        r.rightSelection = FlagSet128::bit(kQuantityBp);
+        m_doc.displayedTypes = FlagSet128::bit(kQuantityGp).Or(FlagSet128::bit(kQuantityBp));
     }
     m_leftAxisType = r.leftQuantity;
     m_rightAxisType = r.rightQuantity;
@@ -383,10 +380,10 @@ bool CCorvaneEqCctView::BeginSixTermRefinement()
 void CCorvaneEqCctView::SixTermPhaseDisplay()
 {
     DisplaySelectionRecord& r = m_doc.viewData[size_t(m_doc.instrumentMode)];
-    r.rightQuantity = kAngZs;
-    r.rightSelection = FlagSet128::bit(kAngZs);
-    m_doc.displayedTypes = FlagSet128::bit(kAngZs).Or(FlagSet128::bit(kGp));
-    m_rightAxisType = kAngZs;
+    r.rightQuantity = kQuantityAngZs;
+    r.rightSelection = FlagSet128::bit(kQuantityAngZs);
+    m_doc.displayedTypes = FlagSet128::bit(kQuantityAngZs).Or(FlagSet128::bit(kQuantityGp));
+    m_rightAxisType = kQuantityAngZs;
     EnableControls();
 }
 
@@ -489,7 +486,7 @@ void CCorvaneEqCctView::OnSimulate()
         slot.components[3] = {kComponentInductor, m_fit.results[kRowLm] * 1e6};
     if (valid(kRowCm))
         slot.components[5] = {kComponentCapacitor, m_fit.results[kRowCm] * 1e12};
-    if (m_doc.instrumentMode == 0)
+    if (m_doc.instrumentMode == kModeReflection)
         slot.components[6] = {kComponentResistor, 0.0};
     else
         m_doc.simulationPortImpedance = m_doc.equivalentCircuitJigRl;

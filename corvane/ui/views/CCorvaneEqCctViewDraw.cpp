@@ -5,6 +5,7 @@
 
 #include "corvane/document/CCorvaneDoc.h"
 #include "corvane/document/eqcct/EqCctPageLayout.h"
+#include "corvane/document/records/InstrumentMode.h"
 #include "corvane/ui/base/ControlIds.h"
 #include "corvane/ui/base/QtChartPainter.h"
 
@@ -75,7 +76,7 @@ void CCorvaneEqCctView::Render(QPainter& painter, int w, int h, bool printing)
     painter.fillRect(QRect(0, 0, w, h), Qt::white);
     painter.setPen(Qt::black);
     if (!printing)
-        for (const EqCctTextRow& row : EqCctLabelRows(m_labels.data(), m_doc.instrumentMode == 1))
+        for (const EqCctTextRow& row : EqCctLabelRows(m_labels.data(), m_doc.instrumentMode == kModeTransmission))
             painter.drawText(QRect(row.x, row.y, w, h), Qt::AlignLeft | Qt::AlignTop, qtext(row.text));
     m_textHeight = QFontMetrics(painter.font(), painter.device()).boundingRect(qtext(m_labels[0].substr(0, 4))).height();
 

@@ -56,33 +56,33 @@ uint32_t RequiredDataFlags(int type)
 {
     if (type < 0 || type >= kGraphTypeCount)
         return 0;
-    if (type <= 25)
+    if (type <= kQuantityS11Db)
         return 2;
-    if (type <= 28)
+    if (type <= kQuantityAngS21)
         return 1;
-    if (type <= 33)
+    if (type <= kQuantityS22Db)
         return 8;
-    if (type <= 36)
+    if (type <= kQuantityAngS12)
         return 4;
-    if (type <= 38)
+    if (type <= kQuantityS21Imag)
         return 1;
-    if (type <= 40)
+    if (type <= kQuantityS12Imag)
         return 4;
-    if (type <= 46)
+    if (type <= kQuantityGroupDelay)
         return 1;
-    if (type <= 54)
+    if (type <= kLastEquationQuantity)
         return 15;
-    if (type <= 56)
+    if (type <= kQuantityAmplitudeDbm)
         return 1;
-    if (type <= 58)
+    if (type <= kFirstTdrQuantity + 1) // TDR S11
         return 2;
-    if (type <= 60)
+    if (type <= kFirstTdrQuantity + 3) // TDR S22
         return 8;
-    if (type <= 62)
+    if (type <= kFirstTdrQuantity + 5) // TDR S21
         return 1;
-    if (type <= 64)
+    if (type <= kLastTdrSParameterQuantity)
         return 4;
-    return type == 65 ? 2 : 8;
+    return type == kQuantityTdrPort1Zs ? 2 : 8;
 }
 
 const char* AxisCaption(int type)

@@ -43,7 +43,7 @@ uint32_t RequiredDataFlags(int type);
 // Axis caption of a display type ("" outside 0..66).
 const char* AxisCaption(int type);
 
-inline bool IsEquationType(int type) { return type >= 47 && type <= 54; }
-inline bool IsTimeDomainType(int type) { return type >= 57 && type <= 66; }
+inline bool IsEquationType(int type) { return type >= kFirstEquationQuantity && type <= kLastEquationQuantity; }
+inline bool IsTimeDomainType(int type) { return type >= kFirstTdrQuantity && type <= kLastTdrQuantity; }
 
 } // namespace corvane

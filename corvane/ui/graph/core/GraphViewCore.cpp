@@ -89,7 +89,7 @@ void GraphViewCore::BuildList(int side, const FlagSet128& types, bool noteSmith,
         if (!types.TestBit(t))
             continue;
         if (IsEquationType(t)) {
-            const size_t q = size_t(t - 47) / 2;
+            const size_t q = size_t(t - kFirstEquationQuantity) / 2;
             if (!m_doc.equationParsers[q].compiled)
                 continue;
             if (noteSmith && m_doc.equationSmithChart[q])

@@ -309,7 +309,7 @@ std::string GraphViewCore::TypeCaption(int type) const
 {
     std::string caption;
     if (IsEquationType(type)) {
-        const size_t q = size_t(type - 47) / 2;
+        const size_t q = size_t(type - kFirstEquationQuantity) / 2;
         const std::string& name = m_doc.equationLabels[q];
         const bool odd = type % 2 == 1;
         if (m_doc.calcDisplayTypeFlags[q])

@@ -95,7 +95,7 @@ PolarFrame CircularChart::BeginGrid(ChartPainter& p, const ChartArea& area)
 std::string CircularChart::PairCaption(int left, int right) const
 {
     if (IsEquationType(left))
-        return m_settings.equationLabels[size_t(left - 47) / 2];
+        return m_settings.equationLabels[size_t(left - kFirstEquationQuantity) / 2];
     std::string text = AxisCaption(left);
     if (right != -1)
         text += std::string(" + ") + AxisCaption(right);
