@@ -1,5 +1,7 @@
 #include "corvane/ui/tree/DisplayChoice.h"
 
+#include "corvane/document/records/DisplayQuantities.h"
+#include "corvane/document/records/InstrumentMode.h"
 #include "corvane/ui/tree/SettingsTreeEntry.h"
 
 namespace corvane {
@@ -19,11 +21,11 @@ bool inMode(const DisplayListContext& c, int a, int b = -1) { return c.all || c.
 // The pair rows shared by Display Sets and the polar form of Display Left and Right.
 void appendPolarPairs(std::vector<int>& out, const DisplayListContext& c)
 {
-    if (inMode(c, 1, 2))
+    if (inMode(c, kModeTransmission, kModeDualDetector))
         append(out, {161, 160});
-    if (inMode(c, 0, 2))
+    if (inMode(c, kModeReflection, kModeDualDetector))
         append(out, {122, 290});
-    if (inMode(c, 3))
+    if (inMode(c, kModeSParameters))
         append(out, {152, 154, 178, 179, 153, 155});
 }
 
@@ -37,22 +39,22 @@ std::vector<int> DisplaySetsRecords(const DisplayListContext& c)
     if (c.polar) {
         appendPolarPairs(out, c);
     } else {
-        if (inMode(c, 1, 2))
+        if (inMode(c, kModeTransmission, kModeDualDetector))
             append(out, {160, 161, 182, 226});
-        if (inMode(c, 0, 2))
+        if (inMode(c, kModeReflection, kModeDualDetector))
             append(out, {162, 163, 164, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175});
-        if (inMode(c, 3))
+        if (inMode(c, kModeSParameters))
             appendRange(out, 146, 159);
     }
-    if (inMode(c, 4))
+    if (inMode(c, kModeSpectrumAnalyser))
         append(out, {236, 237});
     append(out, {202, 203, 204, 205});
     if (c.tdrOn) {
-        if (!c.all && c.mode == 0)
+        if (!c.all && c.mode == kModeReflection)
             append(out, {257, 283});
-        if (!c.all && c.mode == 1)
+        if (!c.all && c.mode == kModeTransmission)
             append(out, {258});
-        if (inMode(c, 2, 3))
+        if (inMode(c, kModeDualDetector, kModeSParameters))
             append(out, {255, 256});
     }
     return out;
@@ -65,13 +67,13 @@ std::vector<int> DisplayAxisRecords(const DisplayListContext& c)
         appendPolarPairs(out, c);
         return out;
     }
-    if (inMode(c, 1, 2))
+    if (inMode(c, kModeTransmission, kModeDualDetector))
         append(out, {123, 124, 125, 180, 181, 225});
-    if (inMode(c, 0, 2)) {
+    if (inMode(c, kModeReflection, kModeDualDetector)) {
         appendRange(out, 101, 106);
         appendRange(out, 109, 121);
     }
-    if (inMode(c, 3))
+    if (inMode(c, kModeSParameters))
         appendRange(out, 126, 145);
     return out;
 }
@@ -79,7 +81,7 @@ std::vector<int> DisplayAxisRecords(const DisplayListContext& c)
 std::vector<int> DisplayTimeRecords(const DisplayListContext& c, bool leftAxis)
 {
     std::vector<int> out;
-    if (inMode(c, 4))
+    if (inMode(c, kModeSpectrumAnalyser))
         append(out, {238, 239});
     if (!leftAxis || !c.polar)
         appendRange(out, 194, 201);
