@@ -123,7 +123,7 @@ private:
     void routeCommand(int id);
     void controlNotified(int controlId);
     void updateActiveView();
-    void refillDisplayGroups();
+    void refreshTree();
     void onRectangular();
     void onPolar();
     void onReport();

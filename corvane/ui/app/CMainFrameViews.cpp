@@ -67,11 +67,12 @@ void CMainFrame::ShowGraphView() { replaceRightPane(RightView::Graph); }
 void CMainFrame::ShowReportView() { replaceRightPane(RightView::Report); }
 void CMainFrame::ShowEqCctView() { replaceRightPane(RightView::EqCct); }
 
-void CMainFrame::refillDisplayGroups()
+// The view commands change the tree's display lists and its view ticks ("Report View", "Smith / Polar
+// View", "Equivalent Circuits").
+void CMainFrame::refreshTree()
 {
-    if (!m_doc.hideDisplaySets)
-        if (LeftViewPort* tree = m_doc.GetLeftView())
-            tree->FillDisplayGroups();
+    if (LeftViewPort* tree = m_doc.GetLeftView())
+        tree->RefreshTree();
 }
 
 void CMainFrame::onRectangular()
@@ -82,7 +83,7 @@ void CMainFrame::onRectangular()
         tree->SetEqCctShown(false);
     m_doc.eqCctViewActive = 0;
     m_doc.smithPolarView = 0;
-    refillDisplayGroups();
+    refreshTree();
     m_ops.ApplySettings(true, false);
 }
 
@@ -95,7 +96,7 @@ void CMainFrame::onPolar()
             tree->SetEqCctShown(false);
         m_doc.eqCctViewActive = 0;
         m_doc.reportViewActive = 0;
-        refillDisplayGroups();
+        refreshTree();
     }
     m_ops.ApplySettings(true, false);
 }
@@ -113,7 +114,7 @@ void CMainFrame::onReport()
         tree->SetEqCctShown(false);
     m_doc.eqCctViewActive = 0;
     m_doc.smithPolarView = 0;
-    refillDisplayGroups();
+    refreshTree();
     m_ops.ApplySettings(true, false);
 }
 
@@ -146,7 +147,7 @@ void CMainFrame::onEqCct()
         tree->SetEqCctShown(true);
     m_doc.reportViewActive = 0;
     m_doc.smithPolarView = 0;
-    refillDisplayGroups();
+    refreshTree();
     m_ops.ApplySettings(true, false);
 }
 

@@ -108,7 +108,6 @@ private:
     void chooseReference(int record, uint32_t value, uint32_t kind);
     void showReportView();
     void showEqCctView();
-    void commonViewStep();
     void showPrintNotes();
     void chooseFont(bool traceFont);
     void showCalibrationSummary();

@@ -154,6 +154,9 @@ void CLeftView::ChooseItem(QTreeWidgetItem* item, bool ctrl)
     case kDebug: chooseDebug(value); break;
     case kGroupCount: break;
     }
+    // Every action ends with the items showing the document's state: an action may change ticks,
+    // values and lists in groups other than its own.
+    RefreshTree();
 }
 
 void CLeftView::chooseInstrumentMode(int record, uint32_t value, uint32_t kind)
@@ -193,8 +196,6 @@ void CLeftView::chooseInstrumentMode(int record, uint32_t value, uint32_t kind)
         field.toggle();
     } else if (value < 5) {
         m_doc.instrumentMode = int(value);
-        if (!m_doc.hideDisplaySets)
-            FillDisplayGroups();
         m_doc.leftSingleTypes = m_doc.viewData[value].leftSelection;
         m_doc.rightSingleTypes = m_doc.viewData[value].rightSelection;
     }
@@ -247,8 +248,6 @@ void CLeftView::chooseDisplayOption(Group group, int record, uint32_t value)
         m_eqCctShown = 0;
         m_doc.eqCctViewActive = 0;
         m_doc.reportViewActive = 0;
-        if (!m_doc.hideDisplaySets)
-            FillDisplayGroups();
         recompute = true;
         break;
     case 19: showPrintNotes(); break;
@@ -275,7 +274,7 @@ void CLeftView::showReportView()
     }
     m_eqCctShown = 0;
     m_doc.eqCctViewActive = 0;
-    commonViewStep();
+    m_doc.smithPolarView = 0;
 }
 
 // Entered with the equivalent-circuit view's flag already toggled and the mode checked.
@@ -298,15 +297,9 @@ void CLeftView::showEqCctView()
         m_eqCctShown = 1;
     }
     m_doc.reportViewActive = 0;
-    commonViewStep();
+    m_doc.smithPolarView = 0;
 }
 
-void CLeftView::commonViewStep()
-{
-    m_doc.smithPolarView = 0;
-    if (!m_doc.hideDisplaySets)
-        FillDisplayGroups();
-}
 
 void CLeftView::showPrintNotes()
 {
@@ -390,7 +383,6 @@ void CLeftView::chooseCalibration(int record, uint32_t value, uint32_t kind)
     }
     m_link.ApplySettings(true, true);
     SelectItem(groupItem(kCalibration));
-    FillCalibrationGroup();
 }
 
 void CLeftView::showCalibrationSummary()
@@ -429,7 +421,6 @@ void CLeftView::chooseReference(int record, uint32_t value, uint32_t kind)
         changed = true;
     }
     SelectItem(groupItem(kReference));
-    FillReferenceGroup();
     if (changed)
         m_doc.ComputeErrorTerms();
     m_link.ApplySettings(true, changed);

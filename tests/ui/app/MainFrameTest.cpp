@@ -3,6 +3,7 @@
 
 #include "tests/ui/app/FrameFixture.h"
 
+#include "corvane/document/headless/HeadlessViews.h"
 #include "corvane/ui/base/ActionSet.h"
 #include "corvane/ui/base/ControlIds.h"
 
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QToolBar>
+#include <algorithm>
 
 namespace corvane::test {
 namespace {
@@ -135,6 +137,9 @@ TEST_F(MainFrame, AnalyserBarFollowsHardwareTypeAndEdition)
 
 TEST_F(MainFrame, ViewSwitchesAndTheirRefusals)
 {
+    HeadlessLeftView tree; // each switch refreshes the whole tree: its view ticks change too
+    doc->RegisterView(&tree);
+    const auto refreshes = [&] { return std::count(tree.calls.begin(), tree.calls.end(), "RefreshTree"); };
     doc->traceSteps = 32767;
     frame->OnCommand(32988);
     EXPECT_EQ(ui.shownIds(), (std::vector<int>{424}));
@@ -143,6 +148,7 @@ TEST_F(MainFrame, ViewSwitchesAndTheirRefusals)
     frame->OnCommand(32988);
     EXPECT_EQ(frame->rightView(), CMainFrame::RightView::Report);
     EXPECT_EQ(doc->reportViewActive, 1);
+    EXPECT_EQ(refreshes(), 1);
 
     // A log scan is refused before the instrument mode is looked at.
     doc->logarithmicScan = 1;
@@ -169,6 +175,10 @@ TEST_F(MainFrame, ViewSwitchesAndTheirRefusals)
     EXPECT_EQ(frame->rightView(), CMainFrame::RightView::Graph);
     EXPECT_EQ(doc->smithPolarView, 0);
     EXPECT_EQ(doc->eqCctViewActive, 0);
+    frame->OnCommand(32987);
+    EXPECT_EQ(doc->smithPolarView, 1);
+    EXPECT_EQ(refreshes(), 4) << "report, equivalent circuits, rectangular, polar";
+    doc->UnregisterView(&tree);
 }
 
 TEST_F(MainFrame, FullScreenTogglesWithFAndEscOnlyLeaves)

@@ -22,8 +22,50 @@ TEST_F(TreeTest, ChoosingTransmissionBringsBackThatModesDisplays)
     EXPECT_EQ(image(G::kDisplaySets, QStringLiteral("|G|(dB) + <G")), 1);
     EXPECT_EQ(link.applied, (Applied{{true, true}}));
     EXPECT_EQ(tree->currentItem(), group(G::kInstrumentMode));
-    tree->RefreshTree();
     EXPECT_EQ(image(G::kInstrumentMode, QStringLiteral("Transmission")), 1);
+    EXPECT_EQ(image(G::kInstrumentMode, QStringLiteral("Reflection")), 0);
+}
+
+// No expanding, collapsing or refresh between the choice and the look: the items show the change at
+// once, in the chosen group and in the others the action changed.
+TEST_F(TreeTest, EveryChoiceShowsTheNewStateAtOnce)
+{
+    doc->switches[0].name = "Bridge";
+    build();
+    const struct {
+        G::Group group;
+        const char* text;
+    } toggles[] = {
+        {G::kTraceCalculation, "Show Simulation Data"}, {G::kDisplayOptions, "Snap to 125"},
+        {G::kDisplayOptions, "Graticule"},              {G::kPrintOptions, "Label Markers in Printouts"},
+        {G::kInstrumentMode, "Logarithmic Scan"},      {G::kInstrumentMode, "TDR mode only"},
+        {G::kHardware, "Power Down DDS when Idle"},    {G::kLoadStore, "Auto load/save trace data"},
+        {G::kSwitches, "Bridge"},                      {G::kSwitches, "Set Attenuator automatically"},
+        {G::kCalibration, "Unguided Calibration"},     {G::kReference, "Save Stds data in Cal files"},
+    };
+    for (const auto& t : toggles) {
+        const QString text = QString::fromUtf8(t.text);
+        const int before = image(t.group, text);
+        for (int round = 1; round <= 2; ++round) {
+            choose(t.group, text);
+            EXPECT_EQ(image(t.group, text), round == 1 ? 1 - before : before) << t.text << " round " << round;
+        }
+    }
+
+    // One choice clears another item's tick.
+    choose(G::kInstrumentMode, QStringLiteral("Use Reference Mode"));
+    choose(G::kInstrumentMode, QStringLiteral("Use RF-IV mode"));
+    EXPECT_EQ(image(G::kInstrumentMode, QStringLiteral("Use RF-IV mode")), 1);
+    EXPECT_EQ(image(G::kInstrumentMode, QStringLiteral("Use Reference Mode")), 0);
+    // A prompt's value shows in its label; the report view's tick follows the view.
+    entry = "12";
+    choose(G::kDisplayOptions, QStringLiteral("Vertical Divisions 8"));
+    EXPECT_NE(find(G::kDisplayOptions, QStringLiteral("Vertical Divisions 12")), nullptr);
+    choose(G::kDisplayOptions, QStringLiteral("Report View"));
+    EXPECT_EQ(image(G::kDisplayOptions, QStringLiteral("Report View")), 1);
+    choose(G::kSwitches, QStringLiteral("Attenuator 3"));
+    EXPECT_EQ(image(G::kSwitches, QStringLiteral("Attenuator 3")), 1);
+    EXPECT_EQ(image(G::kSwitches, QStringLiteral("Attenuator 0")), 0);
 }
 
 TEST_F(TreeTest, TogglesActEachTimeTheyAreChosen)
@@ -143,9 +185,6 @@ TEST_F(TreeTest, DisplayPairsThroughTheTree)
     EXPECT_EQ(doc->viewData[0].leftQuantity, 0);
     EXPECT_EQ(doc->leftSingleTypes, FlagSet128::bit(0));
     EXPECT_EQ(link.applied, (Applied{{true, false}}));
-    // The groups refill at the next refresh, not at once.
-    EXPECT_EQ(image(G::kDisplaySets, QStringLiteral("VSWR")), 1);
-    tree->RefreshTree();
     EXPECT_EQ(image(G::kDisplaySets, QStringLiteral("VSWR")), 0);
     EXPECT_EQ(image(G::kDisplaySets, QStringLiteral("Rs + Xs")), 1);
     EXPECT_EQ(image(G::kDisplayLeft, QStringLiteral("Rs")), 1);
