@@ -141,8 +141,7 @@ CMainFrame::~CMainFrame()
     m_router.removeTarget(this);
     if (auto* t = dynamic_cast<CommandTarget*>(m_rightPane))
         m_router.removeTarget(t);
-    if (auto* t = dynamic_cast<CommandTarget*>(m_treePane))
-        m_router.removeTarget(t);
+    m_router.removeTarget(&m_treeCommands);
 }
 
 void CMainFrame::createMenusAndToolbars()
@@ -242,13 +241,25 @@ void CMainFrame::routeCommand(int id)
 // A bar control's one notification travels as a command with the control's id.
 void CMainFrame::controlNotified(int controlId) { routeCommand(controlId); }
 
+// The menus and buttons follow the focus, as what the active view handles may change with it; once
+// the focus change has returned, since it may come from a window that is being taken apart.
 void CMainFrame::updateActiveView()
 {
     const QWidget* focus = QApplication::focusWidget();
-    QWidget* active = m_rightPane;
+    CommandTarget* active = dynamic_cast<CommandTarget*>(m_rightPane);
     if (focus && m_treePane && (focus == m_treePane || m_treePane->isAncestorOf(focus)))
-        active = m_treePane;
-    m_router.setTarget(CommandRouter::ActiveView, dynamic_cast<CommandTarget*>(active));
+        active = &m_treeCommands;
+    m_router.setTarget(CommandRouter::ActiveView, active);
+    if (m_commandStatesQueued)
+        return;
+    m_commandStatesQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_commandStatesQueued = false;
+            UpdateCommandStates();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::UpdateCommandStates()

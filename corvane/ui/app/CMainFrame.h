@@ -8,6 +8,7 @@
 #include "corvane/document/DocumentWindowsPort.h"
 #include "corvane/document/MainFramePort.h"
 #include "corvane/ui/app/PaneViews.h"
+#include "corvane/ui/app/TreePaneCommands.h"
 #include "corvane/ui/base/CommandRouter.h"
 
 #include <QMainWindow>
@@ -144,9 +145,11 @@ private:
     QSplitter* m_splitter = nullptr;
     QWidget* m_treePane = nullptr;
     QWidget* m_rightPane = nullptr;
+    TreePaneCommands m_treeCommands{m_treePane, m_rightPane}; // the active view while the tree has the focus
     RightView m_rightView = RightView::Graph;
     bool m_fullScreen = false;
     bool m_fittedToScreen = false;
+    bool m_commandStatesQueued = false;
     QRect m_savedGeometry;
     QMetaObject::Connection m_focusConnection;
     // The marker measurements window (a Qt child of the frame, registered with the document) and the

@@ -42,6 +42,7 @@ constexpr int kZoomInKey = 33003;     // Ctrl+=: the document hands it to the gr
 constexpr int kNextPane = 57680;
 constexpr int kRectangular = 32985;
 constexpr int kReport = 32988;
+constexpr int kEqCct = 32989;
 constexpr int kMarkers = 1010;
 
 // Ends each modal dialog with `result` and notes whether it was the markers dialog and its parent.
@@ -319,6 +320,28 @@ TEST_F(AppWiring, PrintAndSaveAreOfferedWithTheGraphView)
     EXPECT_TRUE(app->router().routeCommand(57603));
     ASSERT_EQ(closer.texts.size(), 1u);
     EXPECT_EQ(closer.texts[0].rfind("To save trace data use the commands on the left pane", 0), 0u);
+}
+
+// With the settings tree focused, Print and Print Preview are offered and print the view in the right
+// pane, whichever it is.
+TEST_F(AppWiring, PrintFromTheTreeReachesTheRightHandView)
+{
+    start();
+    for (int view : {kRectangular, kReport, kEqCct}) {
+        SCOPED_TRACE(view);
+        frame->activateWindow(); // the closed preview may have left it inactive
+        frame->treePane()->setFocus();
+        frame->OnCommand(view);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(frame->treePane()->hasFocus());
+        ASSERT_NE(activeView(), dynamic_cast<CommandTarget*>(frame->rightPane()));
+        for (int id : {57607, 57609})
+            EXPECT_TRUE(frame->actions().find(id)->isEnabled()) << id;
+        ModalCloser closer(QDialog::Rejected);
+        EXPECT_TRUE(app->router().routeCommand(57609));
+        ASSERT_EQ(closer.parents.size(), 1u);
+        EXPECT_EQ(closer.parents[0], frame->rightPane());
+    }
 }
 
 } // namespace
