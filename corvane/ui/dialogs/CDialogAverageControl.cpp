@@ -1,6 +1,8 @@
 #include "corvane/ui/dialogs/CDialogAverageControl.h"
 
 #include "corvane/document/CCorvaneDoc.h"
+#include "corvane/document/UiServices.h"
+#include "corvane/res/StringTable.h"
 #include "platform/base/Cfmt.h"
 
 #include <QCheckBox>
@@ -11,6 +13,10 @@
 #include <QVBoxLayout>
 
 namespace corvane {
+
+namespace {
+constexpr int kMsgCannotAverage = 1867;
+} // namespace
 
 CDialogAverageControl::CDialogAverageControl(QWidget* parent, CCorvaneDoc& doc)
     : IdDialog(parent, kTemplateId), m_doc(doc)
@@ -53,7 +59,11 @@ void CDialogAverageControl::ResetStore(int store)
 
 void CDialogAverageControl::Accumulate(int store)
 {
-    m_doc.AverageIntoStore(m_doc.correctedScan, store);
+    if (m_doc.AverageIntoStore(m_doc.correctedScan, store) != 0) {
+        if (UiServices* ui = m_doc.Context().ui)
+            ui->ShowMessageText(cfmt(LoadText(kMsgCannotAverage), store + 1), kMbOk | kMbIconInformation);
+        return;
+    }
     m_doc.ApplySettings(true, false);
     ShowCounts();
 }

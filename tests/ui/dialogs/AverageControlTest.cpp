@@ -62,6 +62,13 @@ TEST_F(AverageControl, ResetAndAccumulateAverageTheScanIntoTheStore)
     EXPECT_EQ(count(dialog, 2), "1");
     EXPECT_NEAR(doc->stores[2].S11[0].real(), 0.4, 1e-12);
     EXPECT_EQ(count(dialog, 0), "0");
+
+    // A scan over another plan is refused and said; the store keeps its average.
+    doc->correctedScan.stop = 3e6;
+    dialog.itemAs<QPushButton>(D::kAccumulateButtons[2])->click();
+    EXPECT_EQ(count(dialog, 2), "1");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("store 3"), std::string::npos);
 }
 
 TEST_F(AverageControl, TicksChooseTheStoresAFinishedScanFeeds)
