@@ -96,11 +96,12 @@ TEST_F(DialogNotify, LiveReadingFillsBarsAndTexts)
         RecordingDialog dialog;
         doc->RunDialogReading(&dialog, [&] {
             ids.pumpUntil(ID_READING, 2s, [&](int id) { doc->OnNotification(id); });
+            // Let the thread end while the dialog is still shown, so it sees every reading.
+            g_script.untilStopped = false;
+            ids.pumpUntil(ID_READING_ENDED, 2s, [&](int id) { doc->OnNotification(id); });
+            g_script.untilStopped = true;
             return 1;
         }, 5e6);
-        // The thread has been joined: what it posted is all queued.
-        while (ids.pump([&](int id) { doc->OnNotification(id); }) > 0) {
-        }
         // Each reading overwrites the last: the texts show the one the thread wrote last.
         ASSERT_FALSE(dialog.texts[1055].empty());
         EXPECT_EQ(dialog.texts[1055], FormatReading(false, false, true, true, doc->fixedReading1).text);
