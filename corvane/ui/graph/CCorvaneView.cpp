@@ -56,7 +56,9 @@ void CCorvaneView::Render()
         m_image = QImage(size, QImage::Format_RGB32);
     QPainter painter(&m_image);
     QtChartPainter chart(painter);
-    m_core.DrawChart(chart, ClientArea(), m_fontPixelHeight);
+    m_gridLayer.SetOutput(&painter);
+    m_core.DrawChart(chart, ClientArea(), m_fontPixelHeight, &m_gridLayer);
+    m_gridLayer.SetOutput(nullptr);
     m_dirty = false;
     m_sinceRender.start();
 }

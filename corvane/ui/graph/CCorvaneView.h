@@ -1,13 +1,15 @@
 #pragma once
 // The graph view: the right-hand pane that shows the rectangular chart, or the Smith or polar chart,
 // with the markers drawn over either through the layers it installs in its core. It repaints
-// double-buffered into a retained image in one pass, draws new scan points into that image during a
-// scan, and serves the document's GraphViewPort. UI thread; a Qt child of the frame's splitter;
-// registers with the document while it exists.
+// double-buffered into a retained image in one pass (the traces over the kept grid layer; printing
+// draws everything anew), draws new scan points into that image during a scan, and serves the
+// document's GraphViewPort. UI thread; a Qt child of the frame's splitter; registers with the document
+// while it exists.
 
 #include "corvane/document/GraphViewPort.h"
 #include "corvane/ui/base/CommandRouter.h"
 #include "corvane/ui/graph/DocumentMarkerServices.h"
+#include "corvane/ui/graph/KeptChartLayer.h"
 #include "corvane/ui/graph/core/GraphViewCore.h"
 #include "corvane/ui/graph/markers/MarkerLayers.h"
 
@@ -49,6 +51,8 @@ public:
     // Renders the whole picture into the retained image now (what a repaint shows).
     const QImage& RenderNow();
     const QImage& Image() const { return m_image; }
+    // The grid layer the repaints draw the traces over.
+    const KeptChartLayer& GridLayer() const { return m_gridLayer; }
     // Height of the output font in pixels; the derived label fonts follow it.
     void SetFontPixelHeight(int pixels);
 
@@ -135,6 +139,7 @@ private:
     DocumentMarkerServices m_services;
     MarkerLayers m_layers;
     QImage m_image;
+    KeptChartLayer m_gridLayer;
     bool m_dirty = true;
     QElapsedTimer m_sinceRender;
     QTimer m_coalesce;

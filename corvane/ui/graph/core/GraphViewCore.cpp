@@ -191,37 +191,55 @@ int GraphViewCore::AdvanceTracePen()
     return pen;
 }
 
-void GraphViewCore::DrawChart(ChartPainter& p, const ChartArea& area, int basePixelHeight)
+// White, the output font, the border pen and background brush, then the grid of the chart shown.
+void GraphViewCore::DrawGridLayer(ChartPainter& p, const ChartArea& area)
+{
+    p.fillRect(area.left, area.top, area.left + area.width, area.top + area.height, 0xFFFFFF);
+    p.setTextColour(0);
+    p.setFont(kChartFontFamily, m_baseFont, false);
+    m_state.textExtent = p.textExtent("VSWR");
+    SelectPen(p, 0);
+    p.setBrush(PenColour(kBackgroundPen));
+    if (!m_state.polarDisplay)
+        DrawRectangularGrid(p, area);
+    else
+        m_hooks->DrawCircularGrid(p, area, !(m_state.polarLinear || m_state.polarDb));
+}
+
+void GraphViewCore::DrawChart(ChartPainter& p, const ChartArea& area, int basePixelHeight, ChartLayerCache* cache)
 {
     const int W = area.width;
     const int H = area.height;
     p.clearClip();
-    p.fillRect(area.left, area.top, area.left + W, area.top + H, 0xFFFFFF);
-    p.setTextColour(0);
 
     // Derived fonts: 3/4 and 3/2 of the output font.
     m_baseFont = basePixelHeight;
     m_smallFont = int(m_state.fontScale * 0.75 * basePixelHeight);
     m_largeFont = int(m_state.fontScale * 1.5 * basePixelHeight);
     m_state.fontHeight = basePixelHeight;
-    p.setFont(kChartFontFamily, m_baseFont, false);
-    m_state.textExtent = p.textExtent("VSWR");
-
-    SelectPen(p, 0);
-    p.setBrush(PenColour(kBackgroundPen));
 
     if (m_doc.lockDisplayToScan || m_state.polarDisplay) {
         m_doc.displayStartFreq = m_doc.fromZero ? 0.0 : m_doc.scanStart;
         m_doc.displayStopFrequency = m_doc.scanStop;
     }
+    if (m_state.polarDisplay)
+        m_state.zoomFactor = std::clamp(std::fabs(m_doc.zoomLevel), 1.0, 10.0);
+
+    if (cache) {
+        m_gridLayer.Clear();
+        ChartLayerRecorder recorder(m_gridLayer, p);
+        DrawGridLayer(recorder, area);
+        cache->Show(m_gridLayer, area);
+        m_gridLayer.ReplayState(p);
+    } else {
+        DrawGridLayer(p, area);
+    }
 
     if (!m_state.polarDisplay) {
-        DrawRectangularGrid(p, area);
         p.setClip(area.left + W / 10, area.top + H / 10, area.left + 9 * W / 10, area.top + 9 * H / 10);
         DrawRectangularTraces(p, area);
     } else {
-        m_state.zoomFactor = std::clamp(std::fabs(m_doc.zoomLevel), 1.0, 10.0);
-        m_hooks->DrawCircularChart(p, area, !(m_state.polarLinear || m_state.polarDb));
+        m_hooks->DrawCircularTraces(p, area, !(m_state.polarLinear || m_state.polarDb));
     }
 
     p.setClip(area.left, area.top, area.left + W, area.top + H);

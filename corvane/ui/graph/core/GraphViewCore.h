@@ -4,6 +4,7 @@
 // in the fixed order of layers. UI thread; owned by CCorvaneView, borrows the document for its life.
 
 #include "corvane/document/records/FlagSet128.h"
+#include "corvane/ui/graph/core/ChartLayer.h"
 #include "corvane/ui/graph/core/ChartMapping.h"
 #include "corvane/ui/graph/core/GraphViewState.h"
 
@@ -20,7 +21,8 @@ struct TraceLabelRecord;
 class GraphLayerHooks {
 public:
     virtual ~GraphLayerHooks() = default;
-    virtual void DrawCircularChart(ChartPainter&, const ChartArea&, bool /*smith*/) {}
+    virtual void DrawCircularGrid(ChartPainter&, const ChartArea&, bool /*smith*/) {}
+    virtual void DrawCircularTraces(ChartPainter&, const ChartArea&, bool /*smith*/) {}
     // The circular chart's segment between the two newest scan points, in the painter's current pen.
     virtual void DrawNewPolarPoints(ChartPainter&, const ChartArea&) {}
     virtual void PlaceMarkers(ChartPainter&, const ChartArea&) {}
@@ -54,8 +56,9 @@ public:
     void SetLockRightAxis(int mode);
 
     // The whole picture into `area`, white first, then the layers in order. basePixelHeight is the
-    // output font's height.
-    void DrawChart(ChartPainter& p, const ChartArea& area, int basePixelHeight);
+    // output font's height. With a cache, the background and grid layer is recorded and shown through
+    // it (the view state it sets is set all the same); without, everything is drawn into p.
+    void DrawChart(ChartPainter& p, const ChartArea& area, int basePixelHeight, ChartLayerCache* cache = nullptr);
     void DrawRectangularGrid(ChartPainter& p, const ChartArea& area);
     int DrawRectangularTraces(ChartPainter& p, const ChartArea& area);
     int DrawTraceLabels(ChartPainter& p, const ChartArea& area, bool circular);
@@ -73,6 +76,7 @@ private:
         AxisLabelState* state;
     };
 
+    void DrawGridLayer(ChartPainter& p, const ChartArea& area);
     void BuildList(int side, const FlagSet128& types, bool noteSmith, bool& smithNoted);
     void ApplyAxisDefault(int side);
     void DrawAxisLabels(ChartPainter& p, const ChartArea& area, double column, int side, int decimals,
@@ -98,6 +102,7 @@ private:
     GraphLayerHooks m_noHooks;
     GraphLayerHooks* m_hooks = &m_noHooks;
     std::vector<PointD> m_points; // reused polyline buffer
+    ChartLayer m_gridLayer;       // the last recording of the grid layer, its buffers reused
     int m_smallFont = 0;          // pixel heights of the derived fonts
     int m_largeFont = 0;
     int m_baseFont = 0;

@@ -37,10 +37,22 @@ MarkerContext MarkerLayers::Context()
     return ctx;
 }
 
-void MarkerLayers::DrawCircularChart(ChartPainter& p, const ChartArea& area, bool smith)
+void MarkerLayers::DrawCircularGrid(ChartPainter& p, const ChartArea& area, bool smith)
+{
+    if (smith)
+        m_chart.DrawSmithGrid(p, area);
+    else
+        m_chart.DrawPolarGrid(p, area);
+}
+
+void MarkerLayers::DrawCircularTraces(ChartPainter& p, const ChartArea& area, bool smith)
 {
     m_chart.SetSources(Sources());
-    m_chart.Draw(p, area, smith, !m_printing && m_doc.clipPolarTraceToChartArea != 0);
+    const bool clip = !m_printing && m_doc.clipPolarTraceToChartArea != 0;
+    if (smith)
+        m_chart.DrawSmithTraces(p, area, clip);
+    else
+        m_chart.DrawPolarTraces(p, area, clip);
 }
 
 void MarkerLayers::PlaceMarkers(ChartPainter&, const ChartArea&)

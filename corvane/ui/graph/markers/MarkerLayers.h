@@ -15,7 +15,8 @@ class MarkerLayers : public GraphLayerHooks {
 public:
     MarkerLayers(GraphViewCore& core, MarkerServices& services);
 
-    void DrawCircularChart(ChartPainter& p, const ChartArea& area, bool smith) override;
+    void DrawCircularGrid(ChartPainter& p, const ChartArea& area, bool smith) override;
+    void DrawCircularTraces(ChartPainter& p, const ChartArea& area, bool smith) override;
     void PlaceMarkers(ChartPainter& p, const ChartArea& area) override;
     void DrawMarkers(ChartPainter& p, const ChartArea& area, bool printing) override;
     // The polar branch of the incremental drawing during a scan (zoom and pan applied).
