@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes through the link's receive buffer and frame scanner in chunks whose sizes
-// come from the input, and decodes every command reply payload found, as the client would.
+// come from the input, and decodes every reply payload found, command or raw, as the client would.
 #include "corvane/acquisition/remote/RemoteCommand.h"
 #include "corvane/acquisition/remote/RemoteFrame.h"
 
@@ -32,6 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 DecodeResultReply(payload);
                 DecodeVersionsReply(payload);
                 DecodeRawReadReply(payload);
+                if (scan.length >= 3) {
+                    const uint8_t result = buffer.View()[kFramePayloadOffset - 1];
+                    DecodeRawWriteReply(result, payload);
+                    if (const auto board = DecodeRawPacketReply(result, payload); board && board->size() > VNA_REPLY_MAX_LEN)
+                        std::abort();
+                }
                 DecodeInformationReply(payload, int(scan.length), &info);
                 if (const auto read = DecodeReadReply(payload, readings); read && read->readingsPresent
                     && read->count > kMaxRemoteReadings)

@@ -122,6 +122,9 @@ bool CDevice::WriteEeprom(uint16_t address, std::span<const uint8_t, VNA_EEPROM_
     return route().WriteEeprom(address, data);
 }
 
+bool CDevice::WriteRawPacket(ByteView packet) { return route().WriteRawPacket(packet); }
+bool CDevice::ReadRawPacket(Bytes* reply) { return route().ReadRawPacket(reply); }
+
 bool CDevice::PluginPresent() { return route().Present(); }
 
 } // namespace corvane

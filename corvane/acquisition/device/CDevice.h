@@ -74,6 +74,10 @@ public:
     // True success (USB only).
     bool ReadEeprom(uint16_t address, std::span<uint8_t, VNA_EEPROM_RECORD_LEN> out);
     bool WriteEeprom(uint16_t address, std::span<const uint8_t, VNA_EEPROM_RECORD_LEN> data);
+    // The raw packet channels (USB and TCP client; true success): one board packet of 1 to 64
+    // bytes passed through unchanged, and one board reply as it came.
+    bool WriteRawPacket(ByteView packet);
+    bool ReadRawPacket(Bytes* reply);
 
     // Presence as found when the route was first opened: the USB board at construction, the plug-in
     // hardware when the library was loaded (which this loads in mode 4).

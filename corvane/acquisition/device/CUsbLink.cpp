@@ -33,12 +33,28 @@ CUsbLink::~CUsbLink() = default;
 
 template <size_t N> bool CUsbLink::send(const std::array<uint8_t, N>& packet)
 {
-    static_assert(N <= sizeof(_VNA_TXBUFFER::bytes));
-    if (!m_device)
+    static_assert(N <= kMaxCommandPacket);
+    return WritePacket(packet);
+}
+
+bool CUsbLink::WritePacket(ByteView packet)
+{
+    static_assert(kMaxCommandPacket == sizeof(_VNA_TXBUFFER::bytes));
+    if (!m_device || packet.empty() || packet.size() > kMaxCommandPacket)
         return false;
     _VNA_TXBUFFER buffer{};
     std::copy(packet.begin(), packet.end(), buffer.bytes);
-    return m_device->Write(&buffer, int(N));
+    return m_device->Write(&buffer, int(packet.size()));
+}
+
+bool CUsbLink::ReadPacket(Bytes* reply)
+{
+    uint8_t bytes[VNA_REPLY_MAX_LEN];
+    size_t length = 0;
+    if (!readRaw(bytes, &length))
+        return false;
+    reply->assign(bytes, bytes + length);
+    return true;
 }
 
 bool CUsbLink::readRaw(uint8_t* reply, size_t* length)

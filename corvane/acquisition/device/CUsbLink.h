@@ -39,6 +39,9 @@ public:
     int SendPortABLines(uint8_t portA, uint8_t portB);
     int SendA5Command();
     int RawRead(uint32_t* portA, uint32_t* portB);
+    // One packet passed to the board as it is (1 to 64 bytes), and one reply as the board sent it.
+    bool WritePacket(ByteView packet);
+    bool ReadPacket(Bytes* reply);
     int ReadEeprom(uint16_t address, std::span<uint8_t, VNA_EEPROM_RECORD_LEN> out);
     int WriteEeprom(uint16_t address, std::span<const uint8_t, VNA_EEPROM_RECORD_LEN> data);
     // 1 with the record for type 1, size at least 7 and count 1; else 0.

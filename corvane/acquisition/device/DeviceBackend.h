@@ -4,6 +4,7 @@
 // the answer of a facade without hardware. Owned by CDevice; called on whichever thread calls it.
 
 #include "corvane/acquisition/device/UsbPackets.h"
+#include "platform/base/ByteOrder.h"
 
 #include <cstdint>
 #include <span>
@@ -37,6 +38,9 @@ public:
     virtual bool Describe(std::string*, std::string*) { return false; }
     virtual bool ReadEeprom(uint16_t, std::span<uint8_t, VNA_EEPROM_RECORD_LEN>) { return false; }
     virtual bool WriteEeprom(uint16_t, std::span<const uint8_t, VNA_EEPROM_RECORD_LEN>) { return false; }
+    // A board packet passed through unchanged, and one board reply (USB and TCP client only).
+    virtual bool WriteRawPacket(ByteView) { return false; }
+    virtual bool ReadRawPacket(Bytes*) { return false; }
     // The plug-in's hardware check (the library loaded first); false for every other route.
     virtual bool Present() { return false; }
 };

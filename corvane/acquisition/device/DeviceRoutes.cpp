@@ -51,6 +51,8 @@ bool UsbRoute::WriteEeprom(uint16_t address, std::span<const uint8_t, VNA_EEPROM
 {
     return m_link.WriteEeprom(address, data) == 0;
 }
+bool UsbRoute::WriteRawPacket(ByteView packet) { return m_link.WritePacket(packet); }
+bool UsbRoute::ReadRawPacket(Bytes* reply) { return m_link.ReadPacket(reply); }
 
 // --- TCP client ---
 
@@ -88,5 +90,7 @@ bool RemoteRoute::Describe(std::string* name, std::string*)
     *name = LoadText(kTextTcpName);
     return true;
 }
+bool RemoteRoute::WriteRawPacket(ByteView packet) { return m_client->WriteRawPacket(packet); }
+bool RemoteRoute::ReadRawPacket(Bytes* reply) { return m_client->ReadRawPacket(reply); }
 
 } // namespace corvane

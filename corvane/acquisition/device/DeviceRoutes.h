@@ -32,6 +32,8 @@ public:
     bool Describe(std::string* name, std::string* serial) override;
     bool ReadEeprom(uint16_t address, std::span<uint8_t, VNA_EEPROM_RECORD_LEN> out) override;
     bool WriteEeprom(uint16_t address, std::span<const uint8_t, VNA_EEPROM_RECORD_LEN> data) override;
+    bool WriteRawPacket(ByteView packet) override;
+    bool ReadRawPacket(Bytes* reply) override;
 
 private:
     CUsbLink m_link;
@@ -60,6 +62,8 @@ public:
     // Drops the connection and checks the hardware through a new one.
     int Rescan(int instance) override;
     bool Describe(std::string* name, std::string* serial) override;
+    bool WriteRawPacket(ByteView packet) override;
+    bool ReadRawPacket(Bytes* reply) override;
 
 private:
     std::unique_ptr<RemoteBackend> m_client;

@@ -4,6 +4,7 @@
 // owned by the facade; called on whichever thread calls the facade. Results follow CDevice's.
 
 #include "corvane/acquisition/device/UsbPackets.h"
+#include "platform/base/ByteOrder.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,9 @@ public:
     virtual int Sweep(const SweepCommand& sweep) = 0;
     virtual int Read(uint32_t* status, uint32_t* count, std::span<uint32_t> readings) = 0;
     virtual uint32_t CheckReady(int instance) = 0;
+    // The raw packet channels; a back end without them refuses.
+    virtual bool WriteRawPacket(ByteView) { return false; }
+    virtual bool ReadRawPacket(Bytes*) { return false; }
 };
 
 // Makes an unconnected client for an address and port.

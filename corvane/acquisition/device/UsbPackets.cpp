@@ -254,6 +254,17 @@ bool DecodeReply(ByteView reply, DecodedReply* out)
     return true;
 }
 
+std::optional<size_t> AnnouncedReplyLength(ByteView reply)
+{
+    if (reply.size() < VNA_REPLY_HEADER_LEN)
+        return std::nullopt;
+    const size_t count = (reply[VNA_REPLY_STATUS] & VNA_ST_READINGS) ? reply[VNA_REPLY_COUNT] : 0;
+    const size_t length = VNA_REPLY_WORDS + 4 * count;
+    if (count > size_t(kMaxReplyReadings) || length > reply.size())
+        return std::nullopt;
+    return length;
+}
+
 bool DecodeEepromData(ByteView reply, std::span<uint8_t, VNA_EEPROM_RECORD_LEN> out)
 {
     constexpr size_t kLimit = 250; // the 16 bytes and the readings before them end by this offset

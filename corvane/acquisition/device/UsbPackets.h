@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace corvane {
@@ -46,6 +47,8 @@ struct SweepCommand {
 
 // At most this many readings fit one 255-byte reply after its 5-byte header.
 inline constexpr int kMaxReplyReadings = 62;
+// A command packet is one full-speed bulk packet at most.
+inline constexpr size_t kMaxCommandPacket = VNA_BULK_SIZE_FS;
 // Status bit the link adds for a reading out of range (LTC2440 over- or under-range).
 inline constexpr uint32_t kStatusOutOfRange = 0x100;
 
@@ -96,6 +99,9 @@ uint32_t DecodeReading(uint32_t word, bool* outOfRange);
 // A reply of `reply.size()` received bytes: status, lines, count and readings. False for a reply
 // shorter than its header or than the readings its count byte announces, or a count above 62.
 bool DecodeReply(ByteView reply, DecodedReply* out);
+// The length of a reply as its header announces it: the 5 header bytes and, when the status says
+// the readings follow, 4 bytes for each of at most 62. Nothing when fewer bytes came.
+std::optional<size_t> AnnouncedReplyLength(ByteView reply);
 // The 16 EEPROM bytes that follow the readings; false when they lie beyond byte 250 or beyond the
 // bytes received.
 bool DecodeEepromData(ByteView reply, std::span<uint8_t, VNA_EEPROM_RECORD_LEN> out);

@@ -193,4 +193,14 @@ std::optional<ReadReply> DecodeReadReply(ByteView b, std::span<uint32_t> reading
     return reply;
 }
 
+bool DecodeRawWriteReply(uint8_t result, ByteView rest) { return result == 1 && rest.empty(); }
+
+std::optional<Bytes> DecodeRawPacketReply(uint8_t result, ByteView b)
+{
+    const auto length = AnnouncedReplyLength(b);
+    if (result != 1 || !length || *length != b.size())
+        return std::nullopt;
+    return Bytes(b.begin(), b.end());
+}
+
 } // namespace corvane

@@ -78,4 +78,10 @@ struct ReadReply {
 // At least 12 bytes and result 0; readings are copied only when they came and fit `readings`.
 std::optional<ReadReply> DecodeReadReply(ByteView payload, std::span<uint32_t> readings);
 
+// The raw write reply: result byte 1 and nothing after it.
+bool DecodeRawWriteReply(uint8_t result, ByteView rest);
+// The board reply a raw read reply carries: result byte 1 and exactly the bytes the board reply's
+// header announces (5, and 4 per reading when its status says they follow).
+std::optional<Bytes> DecodeRawPacketReply(uint8_t result, ByteView boardReply);
+
 } // namespace corvane

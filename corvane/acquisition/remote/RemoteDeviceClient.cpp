@@ -62,9 +62,17 @@ bool RemoteDeviceClient::EnsureConnected()
 
 int RemoteDeviceClient::Transact(uint8_t command, ByteView payload, Bytes* reply)
 {
-    if (!m_socket || payload.size() > kMaxRequestPayload)
+    if (payload.size() > kMaxRequestPayload)
         return 0;
-    if (const int error = m_socket->SendAll(EncodeFrame(kMarkerCommandRequest, command, payload)); error != 0) {
+    uint8_t echoed = 0;
+    return exchange(EncodeFrame(kMarkerCommandRequest, command, payload), kMarkerCommandReply, &echoed, reply);
+}
+
+int RemoteDeviceClient::exchange(ByteView request, uint16_t replyMarker, uint8_t* head, Bytes* rest)
+{
+    if (!m_socket)
+        return 0;
+    if (const int error = m_socket->SendAll(request); error != 0) {
         ReportSocketError(error);
         Disconnect();
         return 0;
@@ -95,11 +103,13 @@ int RemoteDeviceClient::Transact(uint8_t command, ByteView payload, Bytes* reply
                     m_receive.Clear();
                 break;
             }
-            if (scan.kind == FrameScan::kFrame && scan.marker == kMarkerCommandReply) {
+            if (scan.kind == FrameScan::kFrame && scan.marker == replyMarker) {
                 const ByteView frame = m_receive.View().first(scan.size);
                 const bool taken = scan.length >= 3;
-                if (taken)
-                    reply->assign(frame.begin() + kFramePayloadOffset, frame.end());
+                if (taken) {
+                    *head = frame[kFramePayloadOffset - 1];
+                    rest->assign(frame.begin() + kFramePayloadOffset, frame.end());
+                }
                 m_receive.Consume(scan.size);
                 return taken ? 1 : 0;
             }
@@ -225,6 +235,29 @@ uint32_t RemoteDeviceClient::CheckReady(int)
     for (int i = 0; ok && (status & kStatusBusy) && i < kReadyPollLimit; ++i)
         ok = Read(&status, &count, readings) == 0;
     return ok ? status : status + kReadFailed;
+}
+
+bool RemoteDeviceClient::WriteRawPacket(ByteView packet)
+{
+    if (packet.empty() || packet.size() > kMaxCommandPacket)
+        return false;
+    uint8_t result = 0;
+    Bytes rest;
+    return EnsureConnected() && exchange(EncodeRawWriteRequest(packet), kMarkerRawWriteReply, &result, &rest)
+           && DecodeRawWriteReply(result, rest);
+}
+
+bool RemoteDeviceClient::ReadRawPacket(Bytes* reply)
+{
+    uint8_t result = 0;
+    Bytes rest;
+    if (!EnsureConnected() || !exchange(EncodeRawReadRequest(), kMarkerRawReadReply, &result, &rest))
+        return false;
+    auto packet = DecodeRawPacketReply(result, rest);
+    if (!packet)
+        return false;
+    *reply = std::move(*packet);
+    return true;
 }
 
 } // namespace corvane

@@ -1,6 +1,6 @@
 #pragma once
 // The TCP client back end of the hardware facade (interface type 3): each operation is one command
-// sent to a serving instance and its reply. Connects on demand; owned by CDevice and called on
+// (or one raw packet) sent to a serving instance and its reply. Connects on demand; owned by CDevice and called on
 // whichever thread calls the facade (never two at once). Results follow CDevice's conventions.
 
 #include "corvane/acquisition/device/RemoteBackend.h"
@@ -43,6 +43,9 @@ public:
     int Sweep(const SweepCommand& sweep) override;
     int Read(uint32_t* status, uint32_t* count, std::span<uint32_t> readings) override;
     uint32_t CheckReady(int instance) override;
+    // A packet the board cannot take (empty, or longer than 64 bytes) is refused before sending.
+    bool WriteRawPacket(ByteView packet) override;
+    bool ReadRawPacket(Bytes* reply) override;
 
     // Connects when no socket exists (through the connect wait dialog when the UI offers one);
     // whether a socket exists.
@@ -53,6 +56,9 @@ public:
     bool Connected() const { return m_socket != nullptr; }
 
 private:
+    // Sends the request frame and waits for the first frame with `replyMarker`: 1 with the reply's
+    // command or result byte in *head and the bytes after it in *rest, else 0.
+    int exchange(ByteView request, uint16_t replyMarker, uint8_t* head, Bytes* rest);
     // 0 when the reply is a result 0, else 1: the line, power-down, reset and A5 operations.
     int resultOnly(uint8_t command, ByteView payload);
 

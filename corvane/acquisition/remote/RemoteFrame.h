@@ -15,6 +15,8 @@ inline constexpr uint8_t kFrameMagic0 = 0x37; // '7'
 inline constexpr uint8_t kFrameMagic1 = 0x7A; // 'z'
 inline constexpr size_t kFrameHeaderSize = 4; // magic and length
 inline constexpr size_t kFrameMinScan = 6;    // magic, length and marker
+// Where a raw write request's board packet starts: right after the marker.
+inline constexpr size_t kRawPacketOffset = kFrameMinScan;
 // Frame bytes before a command payload: magic, length, marker and the command byte.
 inline constexpr size_t kFramePayloadOffset = 7;
 // Both sides buffer at most this much; the client sends payloads of at most 1017 bytes.

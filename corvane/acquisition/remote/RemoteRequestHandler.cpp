@@ -69,12 +69,19 @@ std::optional<Bytes> AnswerRemoteFrame(CDevice& device, ByteView frame, const Fr
             return EncodeEmptyCommandReply();
         return EncodeFrame(kMarkerCommandReply, frame[6], execute(device, frame[6], FramePayload(frame)));
     }
-    // The facade offers no route that passes a raw board packet through, so raw requests are
-    // answered as failed: a write with result 0, a read with result 0 and no board bytes.
+    // The board packet is every byte after the marker; the facade refuses an empty one or one
+    // longer than the board takes, and nothing reaches the board.
     case kMarkerRawWriteRequest:
-        return EncodeRawWriteReply(false);
-    case kMarkerRawReadRequest:
-        return EncodeRawReadReply(false, {});
+        return EncodeRawWriteReply(device.WriteRawPacket(frame.subspan(kRawPacketOffset)));
+    // A raw read request has nothing after its marker; one that has is refused unread. The board's
+    // reply goes on as its header announces it, or the read fails when fewer bytes came.
+    case kMarkerRawReadRequest: {
+        Bytes board;
+        if (scan.length != 2 || !device.ReadRawPacket(&board))
+            return EncodeRawReadReply(false, {});
+        const auto length = AnnouncedReplyLength(board);
+        return EncodeRawReadReply(length.has_value(), ByteView(board).first(length.value_or(0)));
+    }
     default:
         return std::nullopt;
     }

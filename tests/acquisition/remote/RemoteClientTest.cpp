@@ -119,6 +119,36 @@ TEST(RemoteClient, LongReadRepliesAreTakenAndFramesLargerThanTheBufferDropped)
     EXPECT_EQ(client->CheckHardware(), 1);
 }
 
+// Raw channels: each waits for its own reply marker (command replies in between are dropped); a
+// reply that is refused or not whole fails and leaves the caller's buffer as it was; a packet the
+// board cannot take is not sent.
+TEST(RemoteClient, RawPacketsAreSentAsTheyAreAndRepliesTakenOnlyWhenWhole)
+{
+    const Bytes lines = {0x5A, 0x08, 0, 0, 0, 0, 3, 0};
+    const Bytes board = {0x55, 0x20, 0x61, 0x02, 1, 0x20, 0, 0, 5};
+    ScriptedServer server({
+        concat({reply(3, EncodeResultReply(1)), EncodeRawWriteReply(true)}),
+        EncodeRawWriteReply(false),
+        concat({EncodeRawWriteReply(true), EncodeRawReadReply(true, board)}),
+        EncodeRawReadReply(true, ByteView(board).first(7)), // a reading cut short
+        EncodeRawReadReply(false, {}),
+    });
+    auto client = clientFor(server.port);
+    EXPECT_TRUE(client->WriteRawPacket(lines));
+    EXPECT_FALSE(client->WriteRawPacket(lines));
+    EXPECT_FALSE(client->WriteRawPacket(Bytes(kMaxCommandPacket + 1, 0x55)));
+    EXPECT_FALSE(client->WriteRawPacket({}));
+    Bytes got;
+    EXPECT_TRUE(client->ReadRawPacket(&got));
+    EXPECT_EQ(got, board);
+    EXPECT_FALSE(client->ReadRawPacket(&got));
+    EXPECT_FALSE(client->ReadRawPacket(&got));
+    EXPECT_EQ(got, board);
+    ASSERT_EQ(server.requests.size(), 5u);
+    EXPECT_EQ(server.requests[0], concat({Bytes{0x37, 0x7A, 0x00, 0x0A, 0x5A, 0x77}, lines}));
+    EXPECT_EQ(server.requests[2], EncodeRawReadRequest());
+}
+
 TEST(RemoteClient, ServerGoingAwayMidRequestFailsAtOnce)
 {
     const auto started = std::chrono::steady_clock::now();

@@ -173,4 +173,41 @@ TEST(RemoteCommand, ClientTakesOnlyRepliesOfTheRightShape)
     EXPECT_EQ(EncodeReadReply(0, 0x20, 250, std::vector<uint32_t>(250)).size(), 4u); // too many for a frame
 }
 
+// Raw replies: the board reply must be exactly as long as its header announces (5 bytes, and 4 per
+// reading when the readings flag 0x20 is set), and the result byte 1.
+TEST(RemoteCommand, ClientTakesRawRepliesOnlyWhenWhole)
+{
+    auto board = [](uint8_t status, uint8_t count, size_t words) {
+        Bytes b{0x55, status, 0, 0, count};
+        b.resize(b.size() + 4 * words, 0xA1);
+        return b;
+    };
+    const struct {
+        const char* name;
+        uint8_t result;
+        Bytes reply;
+        bool taken;
+    } cases[] = {
+        {"header only", 1, board(0x00, 0, 0), true},
+        {"a count without the readings flag announces nothing", 1, board(0x10, 3, 0), true},
+        {"two readings", 1, board(0x20, 2, 2), true},
+        {"62 readings, a full reply", 1, board(0x20, 62, 62), true},
+        {"failed read", 0, board(0x00, 0, 0), false},
+        {"shorter than the header", 1, Bytes{0x55, 0, 0, 0}, false},
+        {"a reading missing", 1, board(0x20, 2, 1), false},
+        {"bytes beyond the announced ones", 1, board(0x20, 1, 2), false},
+        {"63 readings cannot come from a board", 1, board(0x20, 63, 63), false},
+    };
+    for (const auto& c : cases) {
+        const auto got = DecodeRawPacketReply(c.result, c.reply);
+        EXPECT_EQ(got.has_value(), c.taken) << c.name;
+        if (got) {
+            EXPECT_EQ(*got, c.reply) << c.name;
+        }
+    }
+    EXPECT_TRUE(DecodeRawWriteReply(1, {}));
+    EXPECT_FALSE(DecodeRawWriteReply(0, {}));
+    EXPECT_FALSE(DecodeRawWriteReply(1, Bytes{1}));
+}
+
 } // namespace

@@ -11,6 +11,18 @@ using namespace corvane::test;
 
 namespace {
 
+PointCommand loadPoint()
+{
+    PointCommand point;
+    point.clockHz = 148343724.0;
+    point.rfHz = point.loHz = 10e6;
+    point.settleUs = 100;
+    point.countByte = 2;
+    point.modeByte = 0x40 | 0x01; // both ADCs, fastest speed
+    point.pause = true;
+    return point;
+}
+
 class RemoteLoopback : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,14 +75,7 @@ TEST_F(RemoteLoopback, PointCommandAndItsReadingsThroughTheServer)
     EXPECT_EQ(client.SetAttenuatorLines(2), 0);
     EXPECT_EQ(client.SetPortABLines(0, 0), 0);
 
-    PointCommand point;
-    point.clockHz = 148343724.0;
-    point.rfHz = point.loHz = 10e6;
-    point.settleUs = 100;
-    point.countByte = 2;
-    point.modeByte = 0x40 | 0x01; // both ADCs, fastest speed
-    point.pause = true;
-    ASSERT_EQ(client.Command(point), 0);
+    ASSERT_EQ(client.Command(loadPoint()), 0);
     uint32_t status = 0, count = 0, readings[64];
     ASSERT_EQ(readPoint(&status, &count, readings), 0);
     EXPECT_EQ(count, 4u); // two readings of each ADC
@@ -81,6 +86,61 @@ TEST_F(RemoteLoopback, PointCommandAndItsReadingsThroughTheServer)
     EXPECT_EQ(client.RawRead(&a, &b), 0);
     EXPECT_EQ(client.CheckReady(0) & 0x468, 0u); // connected, not busy, powered, last read good
     EXPECT_EQ(client.PowerDown(), 0);
+}
+
+// The firmware's own packets through the raw channels: a point command and the reply that carries
+// its readings, as the board sends them.
+TEST_F(RemoteLoopback, RawPacketsReachTheFirmwareAndItsRepliesComeBack)
+{
+    ASSERT_TRUE(client.WriteRawPacket(EncodePointOld(loadPoint())));
+    Bytes reply;
+    for (int i = 0; i < 200 && (reply.size() < 2 || !(reply[VNA_REPLY_STATUS] & VNA_ST_READINGS)); ++i)
+        ASSERT_TRUE(client.ReadRawPacket(&reply));
+    ASSERT_EQ(reply.size(), size_t(VNA_REPLY_HEADER_LEN + 4 * 4)); // two readings of each ADC
+    EXPECT_EQ(reply[VNA_REPLY_COMMAND], VNA_CMD_POINT);
+    DecodedReply decoded;
+    ASSERT_TRUE(DecodeReply(reply, &decoded));
+    EXPECT_LT(std::abs(static_cast<int32_t>(decoded.readings[0])), 1 << 20); // a load reflects nothing
+
+    // The command channel and the raw channels share the connection.
+    EXPECT_EQ(client.CheckHardware(), 1);
+    ASSERT_TRUE(client.WriteRawPacket(EncodeSwitchLines(1)));
+    ASSERT_TRUE(client.ReadRawPacket(&reply));
+    EXPECT_EQ(reply.size(), size_t(VNA_REPLY_HEADER_LEN));
+    EXPECT_EQ(reply[VNA_REPLY_COMMAND], VNA_CMD_LINES);
+}
+
+// Requests the board cannot take are refused and reach nothing: the board's last command stays the
+// line packet sent before them.
+TEST_F(RemoteLoopback, MalformedRawRequestsAreRefusedAndLeaveTheBoardAsItWas)
+{
+    RawPeer peer;
+    ASSERT_TRUE(peer.connectTo(server.port()));
+    std::mt19937 random(3);
+    const auto point = EncodePointOld(loadPoint());
+    Bytes oversized(point.begin(), point.end());
+    oversized.resize(kMaxCommandPacket + 1, 0);
+    const Bytes refused = EncodeRawWriteReply(false);
+    const struct {
+        const char* name;
+        Bytes sent, expected;
+    } cases[] = {
+        {"line packet taken", EncodeRawWriteRequest(EncodeSwitchLines(2)), EncodeRawWriteReply(true)},
+        {"point packet one byte longer than the board takes", EncodeRawWriteRequest(oversized), refused},
+        {"raw write without a packet", Bytes{0x37, 0x7A, 0x00, 0x02, 0x5A, 0x77}, refused},
+        {"raw read with a byte after its marker", Bytes{0x37, 0x7A, 0x00, 0x03, 0x5B, 0x87, 0x00},
+         EncodeRawReadReply(false, {})},
+    };
+    for (const auto& c : cases) {
+        peer.sendChunked(c.sent, random);
+        EXPECT_EQ(peer.receive(c.expected.size()), c.expected) << c.name;
+    }
+    peer.sendChunked(EncodeRawReadRequest(), random);
+    const Bytes reply = peer.receive(kFramePayloadOffset + VNA_REPLY_HEADER_LEN);
+    ASSERT_EQ(reply.size(), kFramePayloadOffset + VNA_REPLY_HEADER_LEN);
+    EXPECT_EQ(Bytes(reply.begin(), reply.begin() + kFramePayloadOffset), (Bytes{0x37, 0x7A, 0x00, 0x08, 0x5B, 0x78, 0x01}));
+    EXPECT_EQ(reply[kFramePayloadOffset + VNA_REPLY_COMMAND], VNA_CMD_LINES);
+    EXPECT_FALSE(reply[kFramePayloadOffset + VNA_REPLY_STATUS] & VNA_ST_READINGS);
 }
 
 TEST_F(RemoteLoopback, ServerGoingAwayEndsTheOperationWithItsFailure)

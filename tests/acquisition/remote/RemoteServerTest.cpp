@@ -53,6 +53,10 @@ TEST_F(RemoteServer, AnswersEveryRequestInOrderWhateverTheChunking)
         {"versions", request(4), reply(4, EncodeVersionsReply(0, 0, 0, 0))},
         {"raw write refused", EncodeRawWriteRequest(Bytes{0x5A, 0x08, 0, 0, 0, 0, 1, 0}), EncodeRawWriteReply(false)},
         {"raw read refused", EncodeRawReadRequest(), EncodeRawReadReply(false, {})},
+        // A request hidden inside a malformed raw read is dropped with it, not executed.
+        {"raw read with bytes after its marker refused whole",
+         concat({Bytes{0x37, 0x7A, 0x00, 0x11, 0x5B, 0x87}, request(2, EncodePortABRequest(5, 9)), request(7)}),
+         concat({EncodeRawReadReply(false, {}), reply(7, EncodeResultReply(1))})},
         {"other marker unanswered, stream goes on", concat({Bytes{0x37, 0x7A, 0x00, 0x03, 0x12, 0x34, 0x03}, request(7)}),
          reply(7, EncodeResultReply(1))},
     };
