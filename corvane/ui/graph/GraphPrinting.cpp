@@ -161,6 +161,7 @@ void CCorvaneView::DrawPage(QPainter& painter, const QRect& page, bool printing)
     m_core.DrawChart(chart, {0, 0, layout.chart.width(), layout.chart.height()}, pixels);
     painter.restore();
     m_layers.SetOutput(false, false);
+    m_core.State().fontScale = 1.0; // the screen's label fonts follow its own font alone
     m_doc.CreateTracePens(false);
     m_doc.markerPlacementPending = 1;
     m_doc.printNotesDrawing = 0;

@@ -1,6 +1,7 @@
 // The window's repaint over its kept grid layer against a full repaint of the same state drawn
 // without it, through a sequence of changes: the pictures stay equal pixel for pixel, and the layer
-// is drawn again exactly when something it shows changed.
+// is drawn again exactly when something it shows changed. A printed page leaves the screen's picture
+// as it was.
 #include "tests/ui/graph/core/GraphTestFixture.h"
 
 #include "corvane/ui/base/QtChartPainter.h"
@@ -153,3 +154,14 @@ TEST_F(GridLayerTest, KeptLayerRepaintEqualsFullRepaintThroughChanges)
 }
 
 } // namespace
+
+TEST_F(GridLayerTest, PrintingLeavesTheScreenPictureAsItWas)
+{
+    doc->annotations[0].size = 0; // small: the derived label font
+    const QImage before = view->RenderNow().copy();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("/dev/null"));
+    view->PrintTo(printer);
+    EXPECT_TRUE(view->RenderNow() == before);
+}
