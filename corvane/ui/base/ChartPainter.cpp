@@ -35,15 +35,16 @@ void ChartPainter::drawLine(double x1, double y1, double x2, double y2)
 void ChartPainter::drawPolyline(std::span<const PointD> points)
 {
     std::vector<PixelPoint>& run = m_run;
-    run.clear();
+    run.resize(points.size());
+    size_t n = 0;
     auto flush = [&] {
-        if (run.size() >= 2)
-            polyline(run);
-        run.clear();
+        if (n >= 2)
+            polyline(std::span<const PixelPoint>(run.data(), n));
+        n = 0;
     };
     for (const PointD& p : points) {
-        if (auto q = toPoint(p.x, p.y))
-            run.push_back(*q);
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            run[n++] = {finiteToPixel(p.x), finiteToPixel(p.y)};
         else
             flush();
     }

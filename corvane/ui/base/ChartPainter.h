@@ -5,6 +5,7 @@
 // colour values (red in the low byte), as the document's pens hold them. Implemented over QPainter and
 // by a recorder for tests; used on the UI thread by the view that owns it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -17,15 +18,14 @@ namespace corvane {
 // Beyond this the raster engine's fixed-point coordinates overflow; nothing visible lies there.
 constexpr double kPixelLimit = 1048576.0;
 
+// The pixel of a finite coordinate.
+inline int finiteToPixel(double value) { return int(std::clamp(value, -kPixelLimit, kPixelLimit)); }
+
 inline std::optional<int> toPixel(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
-    if (value > kPixelLimit)
-        value = kPixelLimit;
-    else if (value < -kPixelLimit)
-        value = -kPixelLimit;
-    return int(value);
+    return finiteToPixel(value);
 }
 
 struct PointD {
