@@ -34,6 +34,12 @@ protected:
         std::string error;
         ASSERT_TRUE(sim::SimBus::instance().plug(description, &error)) << error;
         board = sim::SimBus::instance().boards().back();
+        prepare(steps, startHz, stopHz);
+    }
+
+    // Opens the facade on the USB route (whichever back end the layer uses) and prepares the scan.
+    void prepare(int steps, double startHz, double stopHz)
+    {
         device = std::make_unique<CDevice>("", 0);
         ASSERT_TRUE(device->UsbPresent());
         ASSERT_EQ(device->SetMode(kDeviceUsb), 1);
