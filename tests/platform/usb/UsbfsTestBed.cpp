@@ -141,9 +141,21 @@ struct UsbfsTestBed::Impl {
             requests.push_back(error ? name + " " + strerror(error) : name);
             umockdev_ioctl_client_complete(client, result, error);
         };
+        const bool reap = request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY;
         if (!present(c)) {
-            finish(-1, ENODEV);
-            return;
+            // As usbfs does after a disconnect: URBs in flight end with -ENODEV and can still be
+            // reaped (libusb sees no POLLERR on this node, so that is how its transfers end).
+            for (Urb& u : c.pending) {
+                auto* urb = reinterpret_cast<usbdevfs_urb*>(u.data->data);
+                urb->status = -ENODEV;
+                urb->actual_length = 0;
+                c.completed.push_back(u);
+            }
+            c.pending.clear();
+            if (!reap || c.completed.empty()) {
+                finish(-1, ENODEV);
+                return;
+            }
         }
         // The argument's memory (the ioctl's size), or the pointer value itself when it has none.
         const size_t size = _IOC_SIZE(request);
