@@ -90,10 +90,18 @@ TEST_F(LibusbOnUsbfs, BootBoardIsListedOpenedAndLoadedThroughRequestA0)
 
     uint8_t run = 0, hold = FX2_CPUCS_RESET;
     ASSERT_TRUE(chip->cpuHeld());
-    ASSERT_EQ(boot.control(0x40, FX2_REQ_RAM_WRITE, FX2_CPUCS, 0, &hold, 1), 1);
-    EXPECT_TRUE(chip->cpuHeld());
     ASSERT_EQ(boot.control(0x40, FX2_REQ_RAM_WRITE, FX2_CPUCS, 0, &run, 1), 1);
     EXPECT_FALSE(chip->cpuHeld());
+    ASSERT_EQ(boot.control(0x40, FX2_REQ_RAM_WRITE, FX2_CPUCS, 0, &hold, 1), 1);
+    EXPECT_TRUE(chip->cpuHeld());
+
+    // With the 8051 held nothing arms the endpoint: the URB is still pending when libusb's
+    // time-out discards it.
+    int status = 0;
+    const std::unique_ptr<UsbConnection> connection = LibusbBackend::instance().open(listed[0], &status);
+    ASSERT_TRUE(connection) << status;
+    uint8_t packet[64];
+    EXPECT_EQ(connection->bulk(0x86, packet, sizeof packet, 20), kUsbErrorTimeout);
 
     const std::string seen = joined(bed->requests());
     EXPECT_NE(seen.find("DISCONNECT_CLAIM 0\n"), std::string::npos) << seen;

@@ -1,6 +1,7 @@
 #include "tests/platform/usb/UsbfsTestBed.h"
 
 #include "platform/base/Cfmt.h"
+#include "platform/usb/UsbStatus.h"
 
 #include <umockdev.h>
 
@@ -21,9 +22,9 @@ namespace {
 
 constexpr int kBus = 1;
 constexpr const char* kSysName = "1-1";
-// Virtual time a transfer may take on the chip; one that has not completed by then stays pending
-// until the host discards it, as an URB the device never answers does.
-constexpr uint32_t kTransferBudgetMs = 2000;
+// Virtual time a transfer may take on the chip: the USB layer's longest time-out. One that has not
+// completed by then stays pending until the host discards it, as an URB the device never answers.
+constexpr uint32_t kTransferBudgetMs = kUsbBulkTimeoutMs;
 // What the usbfs of a current kernel offers.
 constexpr uint32_t kCapabilities = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM |
                                    USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
@@ -95,14 +96,24 @@ struct UsbfsTestBed::Impl {
         static_cast<Impl*>(self)->handle(client);
         return TRUE;
     }
+    // An opened node is bound to the enumeration it was made for.
+    static void onConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self)
+    {
+        Impl& d = *static_cast<Impl*>(self);
+        std::lock_guard lock(d.mutex);
+        d.forget(client);
+        const auto node = d.nodes.find(umockdev_ioctl_client_get_devnode(client));
+        d.clients[client].generation = node == d.nodes.end() ? 0 : node->second;
+    }
     static void onVanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self)
     {
-        static_cast<Impl*>(self)->forget(client);
+        Impl& d = *static_cast<Impl*>(self);
+        std::lock_guard lock(d.mutex);
+        d.forget(client);
     }
 
     void forget(UMockdevIoctlClient* client)
     {
-        std::lock_guard lock(mutex);
         const auto it = clients.find(client);
         if (it == clients.end())
             return;
@@ -111,16 +122,6 @@ struct UsbfsTestBed::Impl {
         for (Urb& u : it->second.completed)
             g_object_unref(u.data);
         clients.erase(it);
-    }
-
-    Client& clientOf(UMockdevIoctlClient* client)
-    {
-        auto [it, added] = clients.try_emplace(client);
-        if (added) {
-            const auto node = nodes.find(umockdev_ioctl_client_get_devnode(client));
-            it->second.generation = node == nodes.end() ? 0 : node->second;
-        }
-        return it->second;
     }
 
     // True while the client's node is the chip's current enumeration.
@@ -134,7 +135,7 @@ struct UsbfsTestBed::Impl {
     {
         std::unique_lock lock(mutex);
         const unsigned long request = umockdev_ioctl_client_get_request(client);
-        Client& c = clientOf(client);
+        Client& c = clients[client];
         UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
         std::string name = requestName(request);
         auto finish = [&](long result, int error) {
@@ -195,6 +196,14 @@ struct UsbfsTestBed::Impl {
         case USBDEVFS_RESET:
             finish(0, 0);
             return;
+        case USBDEVFS_IOCTL: {
+            // Only USBDEVFS_CONNECT (libusb re-binding a kernel driver after a release): none binds.
+            usbdevfs_ioctl command{};
+            std::memcpy(&command, data->data, sizeof command);
+            name += command.ioctl_code == int(USBDEVFS_CONNECT) ? " CONNECT" : cfmt(" 0x%08x", unsigned(command.ioctl_code));
+            finish(command.ioctl_code == int(USBDEVFS_CONNECT) ? 0 : -1, command.ioctl_code == int(USBDEVFS_CONNECT) ? 0 : ENOTTY);
+            return;
+        }
         case USBDEVFS_SUBMITURB:
             submit(c, data, &name, lock);
             finish(0, 0);
@@ -304,13 +313,14 @@ struct UsbfsTestBed::Impl {
             node = cfmt("/dev/bus/usb/%03d/%03d", kBus, number);
             nodes[node] = generation;
         }
-        auto hex16 = [&](size_t at) { return cfmt("%04x", unsigned(descriptors[at] | (descriptors[at + 1] << 8))); };
-        const std::string busnum = cfmt("%d", kBus), devnum = cfmt("%d", number), vendor = hex16(8),
+        // Text attributes end with a newline, as the kernel writes them.
+        auto hex16 = [&](size_t at) { return cfmt("%04x\n", unsigned(descriptors[at] | (descriptors[at + 1] << 8))); };
+        const std::string busnum = cfmt("%d\n", kBus), devnum = cfmt("%d\n", number), vendor = hex16(8),
                           product = hex16(10), release = hex16(12), busProperty = cfmt("%03d", kBus),
                           devProperty = cfmt("%03d", number);
-        const gchar* attributes[] = {"busnum", busnum.c_str(), "devnum", devnum.c_str(), "speed", "480",
+        const gchar* attributes[] = {"busnum", busnum.c_str(), "devnum", devnum.c_str(), "speed", "480\n",
                                      "idVendor", vendor.c_str(), "idProduct", product.c_str(), "bcdDevice",
-                                     release.c_str(), "bConfigurationValue", "1", nullptr};
+                                     release.c_str(), "bConfigurationValue", "1\n", nullptr};
         const gchar* properties[] = {"DEVNAME", node.c_str(), "DEVTYPE", "usb_device", "BUSNUM", busProperty.c_str(),
                                      "DEVNUM", devProperty.c_str(), nullptr};
         gchar* created = umockdev_testbed_add_devicev(testbed, "usb", kSysName, nullptr,
@@ -374,6 +384,7 @@ UsbfsTestBed::UsbfsTestBed() : m_impl(std::make_unique<Impl>())
     m_impl->testbed = umockdev_testbed_new();
     m_impl->handler = umockdev_ioctl_base_new();
     g_signal_connect(m_impl->handler, "handle-ioctl", G_CALLBACK(&Impl::onIoctl), m_impl.get());
+    g_signal_connect(m_impl->handler, "client-connected", G_CALLBACK(&Impl::onConnected), m_impl.get());
     g_signal_connect(m_impl->handler, "client-vanished", G_CALLBACK(&Impl::onVanished), m_impl.get());
 }
 
