@@ -138,6 +138,7 @@ struct UsbfsTestBed::Impl {
         Client& c = clients[client];
         UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
         std::string name = requestName(request);
+        const std::shared_ptr<sim::Fx2Chip> board = chip; // kept while the lock is let go for a transfer
         auto finish = [&](long result, int error) {
             requests.push_back(error ? name + " " + strerror(error) : name);
             umockdev_ioctl_client_complete(client, result, error);
@@ -187,7 +188,7 @@ struct UsbfsTestBed::Impl {
             unsigned int configuration = 0;
             std::memcpy(&configuration, data->data, sizeof configuration);
             lock.unlock();
-            const int n = chip->control(0x00, 9, uint16_t(configuration), 0, nullptr, 0, kTransferBudgetMs);
+            const int n = board->control(0x00, 9, uint16_t(configuration), 0, nullptr, 0, kTransferBudgetMs);
             lock.lock();
             finish(n < 0 ? -1 : 0, n < 0 ? EPIPE : 0);
             return;
@@ -200,12 +201,13 @@ struct UsbfsTestBed::Impl {
             // Only USBDEVFS_CONNECT (libusb re-binding a kernel driver after a release): none binds.
             usbdevfs_ioctl command{};
             std::memcpy(&command, data->data, sizeof command);
-            name += command.ioctl_code == int(USBDEVFS_CONNECT) ? " CONNECT" : cfmt(" 0x%08x", unsigned(command.ioctl_code));
-            finish(command.ioctl_code == int(USBDEVFS_CONNECT) ? 0 : -1, command.ioctl_code == int(USBDEVFS_CONNECT) ? 0 : ENOTTY);
+            const bool connect = command.ioctl_code == int(USBDEVFS_CONNECT);
+            name += connect ? " CONNECT" : cfmt(" 0x%08x", unsigned(command.ioctl_code));
+            finish(connect ? 0 : -1, connect ? 0 : ENOTTY);
             return;
         }
         case USBDEVFS_SUBMITURB:
-            submit(c, data, &name, lock);
+            submit(*board, c, data, &name, lock);
             finish(0, 0);
             return;
         case USBDEVFS_DISCARDURB: {
@@ -243,7 +245,8 @@ struct UsbfsTestBed::Impl {
     }
 
     // Runs the URB's transfer on the chip at once; it is reapable when the chip answered.
-    void submit(Client& c, UMockdevIoctlData* data, std::string* name, std::unique_lock<std::mutex>& lock)
+    void submit(sim::Fx2Chip& board, Client& c, UMockdevIoctlData* data, std::string* name,
+                std::unique_lock<std::mutex>& lock)
     {
         auto* urb = reinterpret_cast<usbdevfs_urb*>(data->data);
         const int length = urb->buffer_length;
@@ -256,15 +259,15 @@ struct UsbfsTestBed::Impl {
             const uint16_t wLength = uint16_t(bytes[6] | (bytes[7] << 8));
             *name += cfmt(" control %02x %02x %04x", bytes[0], bytes[1], unsigned(bytes[2] | (bytes[3] << 8)));
             if (8 + wLength <= length)
-                result = chip->control(bytes[0], bytes[1], uint16_t(bytes[2] | (bytes[3] << 8)),
+                result = board.control(bytes[0], bytes[1], uint16_t(bytes[2] | (bytes[3] << 8)),
                                        uint16_t(bytes[4] | (bytes[5] << 8)), wLength ? bytes + 8 : nullptr, wLength,
                                        kTransferBudgetMs);
         } else if (urb->type == USBDEVFS_URB_TYPE_BULK) {
             *name += cfmt(" bulk 0x%02x", urb->endpoint);
             if (urb->endpoint & 0x80)
-                result = chip->bulkIn(urb->endpoint, bytes, length, kTransferBudgetMs);
+                result = board.bulkIn(urb->endpoint, bytes, length, kTransferBudgetMs);
             else
-                result = chip->bulkOut(urb->endpoint, bytes, length, kTransferBudgetMs);
+                result = board.bulkOut(urb->endpoint, bytes, length, kTransferBudgetMs);
         }
         lock.lock();
         g_object_ref(data);
@@ -279,18 +282,18 @@ struct UsbfsTestBed::Impl {
     }
 
     // Reads the descriptors as the kernel does at enumeration: the device's, then each configuration.
-    std::vector<uint8_t> readDescriptors()
+    static std::vector<uint8_t> readDescriptors(sim::Fx2Chip& board)
     {
         std::vector<uint8_t> all(18);
-        if (chip->control(0x80, 6, 0x0100, 0, all.data(), 18, kTransferBudgetMs) != 18)
+        if (board.control(0x80, 6, 0x0100, 0, all.data(), 18, kTransferBudgetMs) != 18)
             return {};
         for (uint8_t i = 0; i < all[17]; ++i) {
             uint8_t header[9] = {};
-            if (chip->control(0x80, 6, uint16_t(0x0200 | i), 0, header, sizeof header, kTransferBudgetMs) != 9)
+            if (board.control(0x80, 6, uint16_t(0x0200 | i), 0, header, sizeof header, kTransferBudgetMs) != 9)
                 return {};
             std::vector<uint8_t> config(size_t(header[2] | (header[3] << 8)));
             if (config.size() < 9 ||
-                chip->control(0x80, 6, uint16_t(0x0200 | i), 0, config.data(), uint16_t(config.size()),
+                board.control(0x80, 6, uint16_t(0x0200 | i), 0, config.data(), uint16_t(config.size()),
                               kTransferBudgetMs) != int(config.size()))
                 return {};
             all.insert(all.end(), config.begin(), config.end());
@@ -301,15 +304,22 @@ struct UsbfsTestBed::Impl {
     // Test bed calls are made without the lock: umockdev's worker thread may be waiting for it.
     void addDevice()
     {
-        const std::vector<uint8_t> descriptors = readDescriptors();
-        if (descriptors.size() < 18)
+        std::shared_ptr<sim::Fx2Chip> board;
+        {
+            std::lock_guard lock(mutex);
+            board = chip;
+        }
+        const std::vector<uint8_t> descriptors = board ? readDescriptors(*board) : std::vector<uint8_t>();
+        if (descriptors.size() < 18) {
+            g_printerr("usbfs test bed: the chip gave no descriptors; nothing is added\n");
             return;
+        }
         std::string node;
         int number = 0;
         {
             std::lock_guard lock(mutex);
             number = deviceNumber = nextDeviceNumber++;
-            generation = chip->generation();
+            generation = board->generation();
             node = cfmt("/dev/bus/usb/%03d/%03d", kBus, number);
             nodes[node] = generation;
         }
