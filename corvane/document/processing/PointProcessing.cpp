@@ -3,6 +3,8 @@
 #include "corvane/document/processing/TwoPortMath.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -23,15 +25,6 @@ constexpr double kVoltsAt0dBm = 0.2236067;         // V rms of 1 mW in 50 ohms
 constexpr double kSafeLow = 1e-250;
 constexpr double kSafeHigh = 1e250;
 constexpr double kSafeOperand = 1e120;
-
-// |x| without hypot's cost; hypot only where the squares would overflow or underflow.
-inline double magnitude(Complex x)
-{
-    const double m2 = x.real() * x.real() + x.imag() * x.imag();
-    if (m2 > 1e-290 && m2 < 1e290)
-        return std::sqrt(m2);
-    return std::hypot(x.real(), x.imag());
-}
 
 // atan(n / d) for 0 <= n <= d, d > 0: a rational approximation (Cephes' form) on [0, 0.66], and beyond
 // that pi/4 + atan((n - d) / (n + d)). Within 2 ulp of the correctly rounded value. Written with
@@ -59,27 +52,66 @@ inline double magnitude(Complex x)
     return base + ((x * (z * p / q) + x) + lo);
 }
 
-// atan2(y, x) within 2 ulp of std::atan2, with its signed zeros and +-pi; infinities, NaN, (0, 0) and
-// operands whose sum could overflow go to std::atan2 itself.
-[[gnu::always_inline]] inline double fastAtan2(double y, double x)
+// The inputs std::atan2 itself takes: infinities, NaN, (0, 0) and operands whose sum could overflow.
+[[gnu::always_inline]] inline bool atan2Special(double y, double x)
 {
     const double ax = std::fabs(x), ay = std::fabs(y);
-    if (!(ax <= 1e300 && ay <= 1e300) || (ax == 0.0 && ay == 0.0)) [[unlikely]]
-        return std::atan2(y, x);
+    return !(ax <= 1e300 && ay <= 1e300) || (ax == 0.0 && ay == 0.0);
+}
+
+// atan2(y, x) within 2 ulp of std::atan2, with its signed zeros and +-pi, for the other inputs.
+// Branch-free, so that a loop of it vectorises.
+[[gnu::always_inline]] inline double atan2Core(double y, double x)
+{
+    const double ax = std::fabs(x), ay = std::fabs(y);
     constexpr double kPio2 = 1.5707963267948966, kPio2Lo = 6.123233995736766e-17;
     constexpr double kPiHi = 3.141592653589793, kPiLo = 1.2246467991473532e-16;
     const bool steep = ay > ax;
     const double t = atanRatio(steep ? ax : ay, steep ? ay : ax);
     const double r = steep ? (kPio2 - t) + kPio2Lo : t;
-    const double s = std::signbit(x) ? (kPiHi - r) + kPiLo : r;
+    const double s = std::copysign(1.0, x) < 0.0 ? (kPiHi - r) + kPiLo : r;   // signbit, as vectorisable
     return std::copysign(s, y);
 }
 
-inline double degrees(Complex x) { return fastAtan2(x.imag(), x.real()) * kRadToDeg; }
+[[gnu::always_inline]] inline double fastAtan2(double y, double x)
+{
+    if (atan2Special(y, x)) [[unlikely]]
+        return std::atan2(y, x);
+    return atan2Core(y, x);
+}
 
-// 20 log10 m as 20 / ln 10 * ln m: glibc's log is several times faster than its log10, and the
-// product is within 2 ulp of the value; exactly 0 at m = 1, -inf at 0 and NaN below it as log10 is.
-inline double decibels(double m) { return kDbPerNeper * std::log(m); }
+// ln x for a positive normal x, within 1 ulp of std::log: x = 2^k m with m in [sqrt(2)/2, sqrt(2)),
+// ln m = f - f^2/2 + s (f^2/2 + R(s^2)) with f = m - 1, s = f / (2 + f) (the classic freely
+// distributable form and its coefficients). Branch-free, so that a loop of it vectorises.
+[[gnu::always_inline]] inline double lnCore(double x)
+{
+    constexpr double kLn2Hi = 6.93147180369123816490e-01, kLn2Lo = 1.90821492927058770002e-10;
+    constexpr double kLg1 = 6.666666666666735130e-01, kLg2 = 3.999999999940941908e-01,
+                     kLg3 = 2.857142874366239149e-01, kLg4 = 2.222219843214978396e-01,
+                     kLg5 = 1.818357216161805012e-01, kLg6 = 1.531383769920937332e-01,
+                     kLg7 = 1.479819860511658591e-01;
+    constexpr uint64_t kMantissa = 0x000fffffffffffffull;
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    // The mantissa's top 20 bits; from sqrt(2) on, m is taken as half the mantissa and k one more.
+    const uint64_t high = (bits >> 32) & 0x000fffff;
+    const uint64_t up = (high + 0x95f64) & 0x100000;
+    const double m = std::bit_cast<double>((bits & kMantissa) | ((up ^ 0x3ff00000ull) << 32));
+    // k as a double: the biased exponent placed in the mantissa of 2^52, less 2^52 + 1023.
+    const double k = std::bit_cast<double>(((bits >> 52) + (up >> 20)) | 0x4330000000000000ull) - 4503599627371519.0;
+    const double f = m - 1.0;
+    const double s = f / (2.0 + f);
+    const double z = s * s;
+    const double w = z * z;
+    const double r = z * (kLg1 + w * (kLg3 + w * (kLg5 + w * kLg7))) + w * (kLg2 + w * (kLg4 + w * kLg6));
+    const double hfsq = 0.5 * f * f;
+    const double wide = k * kLn2Hi - ((hfsq - (s * (hfsq + r) + k * kLn2Lo)) - f);
+    const double narrow = k * kLn2Hi - ((s * (f - r) - k * kLn2Lo) - f);
+    // The f^2/2 form where the mantissa's top bits are 0x6147a to 0x6b851, as 1.mantissa compares.
+    const double m1 = std::bit_cast<double>((bits & kMantissa) | 0x3ff0000000000000ull);
+    return m1 >= 1.0 + 0x6147a / 1048576.0 && m1 < 1.0 + 0x6b852 / 1048576.0 ? wide : narrow;
+}
+
+inline double degrees(Complex x) { return fastAtan2(x.imag(), x.real()) * kRadToDeg; }
 
 inline double nonZero(double v) { return v == 0.0 ? kTiny : v; }
 
@@ -147,6 +179,392 @@ void checkLowPass(ScanDataSet& set, int selector, ProcessingContext& context)
     set.tdrMode = 0;
     if (context.prompts)
         context.prompts->showMessage(1291);
+}
+
+// Whole-array passes over one chunk of points: each loop is branch-free and vectorises; the rare
+// inputs the fast forms do not cover are mended afterwards, one point at a time, by the library.
+constexpr int kChunk = 128;
+
+// Each pass notes, in a form that vectorises, whether any point needs the library, and only then looks.
+[[gnu::always_inline]] inline void anglePass(const double* __restrict re, const double* __restrict im,
+                                             double* __restrict out, int n)
+{
+    double special = 0.0;   // 1 when any point needs the library
+    for (int i = 0; i < n; ++i) {
+        out[i] = atan2Core(im[i], re[i]) * kRadToDeg;
+        special = atan2Special(im[i], re[i]) ? 1.0 : special;
+    }
+    for (int i = 0; special != 0.0 && i < n; ++i)
+        if (atan2Special(im[i], re[i]))
+            out[i] = std::atan2(im[i], re[i]) * kRadToDeg;
+}
+
+// |x| without hypot's cost; hypot only where the squares would overflow or underflow.
+[[gnu::always_inline]] inline bool squaresOutOfRange(double m2) { return !(m2 > 1e-290 && m2 < 1e290); }
+
+inline double magnitude(Complex x)
+{
+    const double m2 = x.real() * x.real() + x.imag() * x.imag();
+    return squaresOutOfRange(m2) ? std::hypot(x.real(), x.imag()) : std::sqrt(m2);
+}
+
+[[gnu::always_inline]] inline void magnitudePass(const double* __restrict re, const double* __restrict im,
+                                                 double* __restrict out, int n)
+{
+    double special = 0.0;   // 1 when any point needs the library
+    for (int i = 0; i < n; ++i) {
+        const double m2 = re[i] * re[i] + im[i] * im[i];
+        out[i] = std::sqrt(m2);
+        special = squaresOutOfRange(m2) ? 1.0 : special;
+    }
+    for (int i = 0; special != 0.0 && i < n; ++i)
+        if (squaresOutOfRange(re[i] * re[i] + im[i] * im[i]))
+            out[i] = std::hypot(re[i], im[i]);
+}
+
+// 20 log10 m as 20 / ln 10 * ln m, times sign (+-1); exactly 0 at m = 1, -inf at 0 and NaN below it.
+[[gnu::always_inline]] inline bool notPositiveNormal(double m)
+{
+    return !(m >= std::numeric_limits<double>::min() && m <= std::numeric_limits<double>::max());
+}
+
+[[gnu::always_inline]] inline void decibelPass(const double* __restrict m, double* __restrict out, double sign, int n)
+{
+    double special = 0.0;   // 1 when any point needs the library
+    for (int i = 0; i < n; ++i) {
+        out[i] = sign * (kDbPerNeper * lnCore(m[i]));
+        special = notPositiveNormal(m[i]) ? 1.0 : special;
+    }
+    for (int i = 0; special != 0.0 && i < n; ++i)
+        if (notPositiveNormal(m[i]))
+            out[i] = sign * (kDbPerNeper * std::log(m[i]));
+}
+
+[[gnu::always_inline]] inline void copyPass(const double* __restrict from, double* __restrict to, int n)
+{
+    std::copy(from, from + n, to);
+}
+
+[[gnu::always_inline]] inline void splitPass(const Complex* __restrict from, double* __restrict re, double* __restrict im, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        re[i] = from[i].real();
+        im[i] = from[i].imag();
+    }
+}
+
+// Z = z0 (1 + g) / (1 - g) and Y = conj Z / |Z|^2 by direct division: the divisor |1 - g|^2 (den)
+// and |Z|^2 safely nonzero and the numerator parts not huge, so that squares and products stay normal.
+[[gnu::always_inline]] inline bool directZY(double den, double gr, double gi, double zAbs2)
+{
+    return den > kSafeLow && den < kSafeHigh && std::fabs(1.0 + gr) < kSafeOperand && std::fabs(gi) < kSafeOperand &&
+           zAbs2 > kSafeLow && zAbs2 < kSafeHigh;
+}
+
+struct RangeInputs {
+    const Complex* S11 = nullptr;
+    const Complex* S21 = nullptr;
+    const Complex* S12 = nullptr;
+    const Complex* S22 = nullptr;
+    const Complex* refl = nullptr;   // S11 or S22 (or their time-domain arrays)
+    double f = 0.0, fPrev = 0.0;     // frequency of the first point and of the one before it
+    double step = 0.0, ratio = 1.0;
+    bool logarithmic = false;
+    double z0 = 50.0;
+    double rlSign = -1.0;
+    bool offset = false;
+    double offsetA = 0.0, offsetB = 0.0;
+};
+
+// One chunk's sources taken apart and its intermediate values.
+struct alignas(64) Chunk {
+    double re[4][kChunk], im[4][kChunk];   // S11, S21, S12, S22
+    double gr[kChunk], gi[kChunk];         // the offset reflection
+    double f[kChunk], twoPiF[kChunk];
+    double zr[kChunk], zi[kChunk], yr[kChunk], yi[kChunk], den[kChunk], zAbs2[kChunk];
+    double rs[kChunk], xs[kChunk], rp[kChunk], xp[kChunk], zAngle[kChunk], rho[kChunk];
+    double gainMod[kChunk], gainAngle[kChunk], work[kChunk];
+    int indirect[kChunk];                  // points whose Y is not conj Z / |Z|^2
+};
+
+// Quantities 0-46, 21-40, 55 and 56 of points first..last.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void processRange(const RangeInputs& in, int first, int last, double* const* display, const FlagSet128& request)
+{
+    auto wanted = [&request, display](int q) { return request.TestBit(q) ? display[q] : nullptr; };
+    auto at = [](double* array, int b) { return array ? array + b : nullptr; };
+    const Complex* sources[4] = {in.S11, in.S21, in.S12, in.S22};
+    const int reflSource = in.refl == nullptr ? -1 : in.refl == in.S22 ? 3 : 0;
+    Chunk c;
+
+    double fi = in.f;
+    double fPrevChunk = in.fPrev;                 // frequency before the chunk's first point
+    double angleBefore = 0.0;                     // degrees of S21 at the point before the chunk
+    if (first > 0 && in.S21)
+        angleBefore = degrees(in.S21[first - 1]);
+    for (int b = first; b <= last; b += kChunk) {
+        const int n = std::min(kChunk, last + 1 - b);
+        for (int i = 0; i < n; ++i) {
+            c.f[i] = fi;
+            fi = in.logarithmic ? fi * in.ratio : fi + in.step;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (sources[k])
+                splitPass(sources[k] + b, c.re[k], c.im[k], n);
+
+        double* rhoAngle = nullptr;
+        double* rhoMod = nullptr;
+        double* rl = nullptr;
+        double* gainAngle = nullptr;
+        double* gainMod = nullptr;
+        double* gainDb = nullptr;
+        if (in.refl) {
+            const double* gr = c.re[reflSource];
+            const double* gi = c.im[reflSource];
+            if (in.offset) {
+                for (int i = 0; i < n; ++i) {
+                    const Complex gg(in.offsetA, in.offsetB * c.f[i]);
+                    const Complex g =
+                        Complex(gr[i], gi[i]) * cdiv(std::cosh(gg) + std::sinh(gg), std::cosh(gg) - std::sinh(gg));
+                    c.gr[i] = g.real();
+                    c.gi[i] = g.imag();
+                }
+                gr = c.gr;
+                gi = c.gi;
+            }
+            for (int i = 0; i < n; ++i)
+                c.twoPiF[i] = nonZero(c.f[i]) * 2.0 * kPi;
+            // Z = z0 (1 + g) / (1 - g) and Y = 1 / Z = conj Z / |Z|^2 directly where the divisors are
+            // safely nonzero; the other points below.
+            double anyIndirect = 0.0;   // 1 when any point needs the forms below
+            for (int i = 0; i < n; ++i) {
+                const double nr = 1.0 + gr[i], ni = gi[i];
+                const double dr = 1.0 - gr[i], di = -gi[i];
+                const double den = dr * dr + di * di;
+                const double zr = in.z0 * ((nr * dr + ni * di) / den);
+                const double zi = in.z0 * ((ni * dr - nr * di) / den);
+                const double zAbs2 = zr * zr + zi * zi;
+                c.den[i] = den;
+                c.zr[i] = zr;
+                c.zi[i] = zi;
+                c.zAbs2[i] = zAbs2;
+                c.yr[i] = zr / zAbs2;
+                c.yi[i] = -zi / zAbs2;
+                anyIndirect = directZY(den, gr[i], gi[i], zAbs2) ? anyIndirect : 1.0;
+            }
+            // Z by the complex division (NaN for a zero divisor) where the direct form could
+            // overflow, g = 1 as an open (huge Z), and Y = 1 / Z with a huge Y for Z = 0.
+            int indirectCount = 0;
+            for (int i = 0; anyIndirect != 0.0 && i < n; ++i) {
+                if (directZY(c.den[i], gr[i], gi[i], c.zAbs2[i]))
+                    continue;
+                const bool directZ = directZY(c.den[i], gr[i], gi[i], 1.0);
+                const Complex one(1.0, 0.0);
+                const Complex g(gr[i], gi[i]);
+                Complex Z(c.zr[i], c.zi[i]);
+                if (g == one)
+                    Z = Complex(kHuge, kHuge);
+                else if (!directZ)
+                    Z = in.z0 * cdiv(one + g, one - g);
+                const Complex Y = Z == Complex(0.0, 0.0) ? Complex(kHuge, kHuge) : cdiv(1.0, Z);
+                c.zr[i] = Z.real();
+                c.zi[i] = Z.imag();
+                c.yr[i] = Y.real();
+                c.yi[i] = Y.imag();
+                c.indirect[indirectCount++] = i;
+            }
+
+            double* const Rs = at(display[0], b);
+            double* const Xs = at(display[1], b);
+            double* const rs = Rs ? Rs : c.rs;
+            double* const xs = Xs ? Xs : c.xs;
+            for (int i = 0; i < n; ++i) {
+                rs[i] = nonZero(c.zr[i]);
+                xs[i] = nonZero(c.zi[i]);
+            }
+            if (double* modZ = at(wanted(4), b))
+                magnitudePass(c.zr, c.zi, modZ, n);
+            double* const angZ = at(wanted(5), b);
+            double* const angY = at(wanted(18), b);
+            double* const zAngle = angZ ? angZ : c.zAngle;
+            if (angZ || angY)
+                anglePass(c.zr, c.zi, zAngle, n);
+            if (double* Cs = at(wanted(11), b))
+                for (int i = 0; i < n; ++i)
+                    Cs[i] = -1e12 / (c.twoPiF[i] * xs[i]);
+            if (double* Ls = at(wanted(12), b))
+                for (int i = 0; i < n; ++i)
+                    Ls[i] = xs[i] / c.twoPiF[i] * 1e6;
+            if (double* Q = at(wanted(10), b))
+                for (int i = 0; i < n; ++i)
+                    Q[i] = std::fabs(xs[i]) / rs[i];
+            if (double* modY = at(wanted(17), b))
+                magnitudePass(c.yr, c.yi, modY, n);
+            if (angY) {
+                for (int i = 0; i < n; ++i)
+                    angY[i] = -zAngle[i];   // Y = conj Z / |Z|^2
+                for (int k = 0; k < indirectCount; ++k) {
+                    const int i = c.indirect[k];
+                    angY[i] = degrees(Complex(c.yr[i], c.yi[i]));
+                }
+            }
+            if (double* Gp = at(wanted(15), b))
+                copyPass(c.yr, Gp, n);
+            if (double* Bp = at(wanted(16), b))
+                copyPass(c.yi, Bp, n);
+            double* const Rp = at(display[2], b);
+            double* const Xp = at(display[3], b);
+            double* const rp = Rp ? Rp : c.rp;
+            double* const xp = Xp ? Xp : c.xp;
+            for (int i = 0; i < n; ++i) {
+                rp[i] = xs[i] * xs[i] / rs[i] + rs[i];
+                xp[i] = rs[i] * rs[i] / xs[i] + xs[i];
+            }
+            if (double* Cp = at(wanted(13), b))
+                for (int i = 0; i < n; ++i)
+                    Cp[i] = -1e12 / (c.twoPiF[i] * xp[i]);
+            if (double* Lp = at(wanted(14), b))
+                for (int i = 0; i < n; ++i)
+                    Lp[i] = xp[i] / c.twoPiF[i] * 1e6;
+            rhoMod = at(display[8], b);
+            double* const rho = rhoMod ? rhoMod : c.rho;
+            magnitudePass(gr, gi, rho, n);
+            rhoAngle = at(display[9], b);
+            if (rhoAngle)
+                anglePass(gr, gi, rhoAngle, n);
+            if (double* vswr = at(wanted(6), b))
+                for (int i = 0; i < n; ++i)
+                    vswr[i] = rho[i] == 1.0 ? kHuge : (1.0 + rho[i]) / (1.0 - rho[i]);
+            rl = at(wanted(7), b);
+            if (rl)
+                decibelPass(rho, rl, in.rlSign, n);
+            if (double* rhoRe = at(display[19], b))
+                copyPass(gr, rhoRe, n);
+            if (double* rhoIm = at(display[20], b))
+                copyPass(gi, rhoIm, n);
+
+            if (in.S21) {
+                const double* sr = c.re[1];
+                const double* si = c.im[1];
+                if (double* gainRe = at(display[44], b))
+                    copyPass(sr, gainRe, n);
+                if (double* gainIm = at(display[45], b))
+                    copyPass(si, gainIm, n);
+                gainMod = at(display[41], b);
+                gainMod = gainMod ? gainMod : c.gainMod;
+                magnitudePass(sr, si, gainMod, n);
+                gainDb = at(wanted(42), b);
+                if (gainDb)
+                    decibelPass(gainMod, gainDb, 1.0, n);
+                gainAngle = at(display[43], b);
+                gainAngle = gainAngle ? gainAngle : c.gainAngle;
+                anglePass(sr, si, gainAngle, n);
+                if (double* groupDelay = at(wanted(46), b)) {
+                    // Degrees per hertz to microseconds, the phase step brought into -180..180.
+                    auto delay = [](double angle, double previousAngle, double fHere, double fBefore) {
+                        double d = angle - previousAngle;
+                        d = d < -180.0 ? d + 360.0 : d > 180.0 ? d - 360.0 : d;
+                        return d / ((fHere - fBefore) * -360.0) * 1e6;
+                    };
+                    if (b > 0)
+                        groupDelay[0] = delay(gainAngle[0], angleBefore, c.f[0], fPrevChunk);
+                    for (int i = 1; i < n; ++i)
+                        groupDelay[i] = delay(gainAngle[i], gainAngle[i - 1], c.f[i], c.f[i - 1]);
+                    if (b <= 1 && b + n > 1)
+                        groupDelay[-b] = groupDelay[1 - b];   // point 0 takes point 1's delay
+                }
+                angleBefore = gainAngle[n - 1];
+            }
+        }
+
+        // S-parameter forms 21-40, 55, 56. The reflection array (without the reference-plane offset)
+        // and S21 were taken apart above: their angle, magnitude and dB are copied from there.
+        struct Form {
+            int source;                 // 0-3: S11, S21, S12, S22
+            int re, im, mag, ang, db;   // quantity numbers
+            bool magForDb;              // the magnitude is computed when the dB form is asked for
+        };
+        static constexpr Form forms[] = {{0, 21, 22, 23, 24, 25, false},
+                                         {1, 37, 38, 26, 28, 27, true},
+                                         {3, 29, 30, 31, 32, 33, false},
+                                         {2, 39, 40, 34, 36, 35, true}};
+        const bool reflDone = in.refl != nullptr && !in.offset;
+        for (const Form& form : forms) {
+            if (!sources[form.source])
+                continue;
+            const double* sr = c.re[form.source];
+            const double* si = c.im[form.source];
+            double* re = at(wanted(form.re), b);
+            double* im = at(wanted(form.im), b);
+            double* db = at(wanted(form.db), b);
+            double* mag = request.TestBit(form.mag) || (form.magForDb && db) ? at(display[form.mag], b) : nullptr;
+            double* ang = at(wanted(form.ang), b);
+            const double* doneAng = nullptr;
+            const double* doneMag = nullptr;
+            const double* doneDb = nullptr;
+            double dbSign = 1.0;
+            if (reflDone && form.source == reflSource) {
+                doneAng = rhoAngle;
+                doneMag = rhoMod;
+                doneDb = rl;
+                dbSign = in.rlSign;   // rl = rlSign 20 log10 |g|, rlSign = +-1
+            } else if (in.refl != nullptr && form.source == 1) {
+                doneAng = gainAngle;
+                doneMag = gainMod;
+                doneDb = gainDb;
+            }
+            if (re)
+                copyPass(sr, re, n);
+            if (im)
+                copyPass(si, im, n);
+            if (ang) {
+                if (doneAng)
+                    copyPass(doneAng, ang, n);
+                else
+                    anglePass(sr, si, ang, n);
+            }
+            if (mag) {
+                if (doneMag)
+                    copyPass(doneMag, mag, n);
+                else
+                    magnitudePass(sr, si, mag, n);
+            }
+            if (db) {
+                if (doneDb) {
+                    for (int i = 0; i < n; ++i)
+                        db[i] = dbSign * doneDb[i];
+                } else {
+                    const double* m = mag;
+                    if (!m) {
+                        magnitudePass(sr, si, c.work, n);
+                        m = c.work;
+                    }
+                    decibelPass(m, db, 1.0, n);
+                }
+            }
+        }
+        if (in.S21) {
+            double* volts = at(wanted(55), b);
+            double* dbm = at(wanted(56), b);
+            if (volts || dbm) {
+                const double* m = in.refl ? gainMod : nullptr;
+                if (!m) {
+                    magnitudePass(c.re[1], c.im[1], c.gainMod, n);
+                    m = c.gainMod;
+                }
+                if (volts)
+                    copyPass(m, volts, n);
+                if (dbm) {
+                    for (int i = 0; i < n; ++i)
+                        c.work[i] = m[i] / kVoltsAt0dBm;
+                    decibelPass(c.work, dbm, 1.0, n);
+                }
+            }
+        }
+        fPrevChunk = c.f[n - 1];
+    }
 }
 
 } // namespace
@@ -229,211 +647,26 @@ void ProcessPoints(ScanDataSet& set, int first, int last, double* const* display
             set.matrix[static_cast<size_t>(i)] = SParamsToAbcd(S11[i], S21[i], s12[i], s22[i], set.referenceImpedance);
     }
 
-    auto out = [display](int q) { return display[q]; };
-    auto wanted = [&request, display](int q) { return request.TestBit(q) ? display[q] : nullptr; };
-    double* const Rs = out(0);
-    double* const Xs = out(1);
-    double* const Rp = out(2);
-    double* const Xp = out(3);
-    double* const modZ = wanted(4);
-    double* const angZ = wanted(5);
-    double* const vswr = wanted(6);
-    double* const rl = wanted(7);
-    double* const modRho = out(8);
-    double* const angRho = out(9);
-    double* const Q = wanted(10);
-    double* const Cs = wanted(11);
-    double* const Ls = wanted(12);
-    double* const Cp = wanted(13);
-    double* const Lp = wanted(14);
-    double* const Gp = wanted(15);
-    double* const Bp = wanted(16);
-    double* const modY = wanted(17);
-    double* const angY = wanted(18);
-    double* const rhoRe = out(19);
-    double* const rhoIm = out(20);
-    double* const gainMod = out(41);
-    double* const gainDb = wanted(42);
-    double* const gainAng = out(43);
-    double* const gainRe = out(44);
-    double* const gainIm = out(45);
-    double* const groupDelay = wanted(46);
-    const double z0 = cfg.tdr.systemReferenceZ;
-    const double rlSign = cfg.invertRlDisplay != 0 ? 1.0 : -1.0;
+    RangeInputs in;
+    in.S11 = S11;
+    in.S21 = S21;
+    in.S12 = S12;
+    in.S22 = S22;
+    in.refl = refl;
+    in.f = f;
+    in.fPrev = fPrev;
+    in.step = step;
+    in.ratio = ratio;
+    in.logarithmic = logarithmic;
+    in.z0 = cfg.tdr.systemReferenceZ;
+    in.rlSign = cfg.invertRlDisplay != 0 ? 1.0 : -1.0;
     // Reference-plane offset G' = G e^(2 g), g = a + j b f: a in nepers, b in rad/Hz (two-way path).
-    const bool offset = cfg.offsetReflectionReferencePlane;
-    const double offsetA = cfg.reflectionModeReferencePlaneCableLoss * cfg.reflectionModeReferencePlaneCableLength /
-                           kDbPerNeper;
-    const double offsetB = (cfg.reflectionModeReferencePlaneCableLength * 2.0 * kPi /
-                            cfg.reflectionModeReferencePlaneCableVelocityFactor) / kSpeedOfLight;
-
-    double fi = f;
-    double fPrevI = fPrev;
-    double previousGainAngle = 0.0;   // degrees of S21[i - 1], from the previous point
-    for (int i = first; i <= last; ++i) {
-        const double fq = nonZero(fi);
-        const double twoPiF = fq * 2.0 * kPi;
-        if (refl) {
-            Complex g = refl[i];
-            if (offset) {
-                const Complex gg(offsetA, offsetB * fi);
-                g = g * cdiv(std::cosh(gg) + std::sinh(gg), std::cosh(gg) - std::sinh(gg));
-            }
-            const Complex one(1.0, 0.0);
-            // Z = z0 (1 + g) / (1 - g) and Y = 1 / Z = conj Z / |Z|^2 directly where the divisors are
-            // safely nonzero; otherwise Z by the complex division (NaN for a zero divisor), g = 1 as
-            // an open (huge Z), and Y = 1 / Z with a huge Y for Z = 0.
-            Complex Z, Y;
-            double zAbs2 = 0.0;
-            bool direct = false;
-            if (g != one) {
-                const double nr = 1.0 + g.real(), ni = g.imag();
-                const double dr = 1.0 - g.real(), di = -g.imag();
-                const double den = dr * dr + di * di;
-                if (den > kSafeLow && den < kSafeHigh && std::fabs(nr) < kSafeOperand && std::fabs(ni) < kSafeOperand) {
-                    Z = Complex(z0 * ((nr * dr + ni * di) / den), z0 * ((ni * dr - nr * di) / den));
-                    zAbs2 = Z.real() * Z.real() + Z.imag() * Z.imag();
-                    direct = zAbs2 > kSafeLow && zAbs2 < kSafeHigh;
-                    if (direct)
-                        Y = Complex(Z.real() / zAbs2, -Z.imag() / zAbs2);
-                } else {
-                    Z = z0 * cdiv(one + g, one - g);
-                }
-            } else {
-                Z = Complex(kHuge, kHuge);
-            }
-            if (!direct)
-                Y = Z == Complex(0.0, 0.0) ? Complex(kHuge, kHuge) : cdiv(1.0, Z);
-            const double rs = nonZero(Z.real());
-            const double xs = nonZero(Z.imag());
-            if (Rs) Rs[i] = rs;
-            if (Xs) Xs[i] = xs;
-            if (modZ) modZ[i] = direct ? std::sqrt(zAbs2) : magnitude(Z);
-            const double zAngle = angZ || (angY && direct) ? degrees(Z) : 0.0;
-            if (angZ) angZ[i] = zAngle;
-            if (Cs) Cs[i] = -1e12 / (twoPiF * xs);
-            if (Ls) Ls[i] = xs / twoPiF * 1e6;
-            if (Q) Q[i] = std::fabs(xs) / rs;
-            if (modY) modY[i] = magnitude(Y);
-            if (angY) angY[i] = direct ? -zAngle : degrees(Y);   // Y = conj Z / |Z|^2
-            if (Gp) Gp[i] = Y.real();
-            if (Bp) Bp[i] = Y.imag();
-            const double rp = xs * xs / rs + rs;
-            const double xp = rs * rs / xs + xs;
-            if (Rp) Rp[i] = rp;
-            if (Xp) Xp[i] = xp;
-            if (Cp) Cp[i] = -1e12 / (twoPiF * xp);
-            if (Lp) Lp[i] = xp / twoPiF * 1e6;
-            const double rho = magnitude(g);
-            if (modRho) modRho[i] = rho;
-            if (angRho) angRho[i] = degrees(g);
-            if (vswr) vswr[i] = rho == 1.0 ? kHuge : (1.0 + rho) / (1.0 - rho);
-            if (rl) rl[i] = rlSign * decibels(rho);
-            if (rhoRe) rhoRe[i] = g.real();
-            if (rhoIm) rhoIm[i] = g.imag();
-            if (S21) {
-                const Complex s21 = S21[i];
-                const double mag = magnitude(s21);
-                const double ang = degrees(s21);
-                if (gainRe) gainRe[i] = s21.real();
-                if (gainIm) gainIm[i] = s21.imag();
-                if (gainMod) gainMod[i] = mag;
-                if (gainDb) gainDb[i] = decibels(mag);
-                if (gainAng) gainAng[i] = ang;
-                if (groupDelay && i > 0) {
-                    double d = ang - (i > first ? previousGainAngle : degrees(S21[i - 1]));
-                    if (d < -180.0)
-                        d += 360.0;
-                    else if (d > 180.0)
-                        d -= 360.0;
-                    groupDelay[i] = d / ((fi - fPrevI) * -360.0) * 1e6;   // microseconds
-                    if (i == 1)
-                        groupDelay[0] = groupDelay[1];
-                }
-                previousGainAngle = ang;
-            }
-        }
-        fPrevI = fi;
-        fi = logarithmic ? fi * ratio : fi + step;
-    }
-
-    // S-parameter forms 21-40, 55, 56. The reflection array (without the reference-plane offset) and
-    // S21 were taken apart by the loop above: their angle, magnitude and dB are copied from it.
-    struct Form {
-        const Complex* src;
-        int re, im, mag, ang, db;   // quantity numbers, -1 none
-        bool magForDb;              // the magnitude is computed when the dB form is asked for
-    };
-    const Form forms[] = {{S11, 21, 22, 23, 24, 25, false},
-                          {S21, 37, 38, 26, 28, 27, true},
-                          {S22, 29, 30, 31, 32, 33, false},
-                          {S12, 39, 40, 34, 36, 35, true}};
-    const bool reflDone = refl != nullptr && !offset;
-    for (const Form& form : forms) {
-        if (!form.src)
-            continue;
-        double* re = wanted(form.re);
-        double* im = wanted(form.im);
-        double* db = wanted(form.db);
-        double* mag = request.TestBit(form.mag) || (form.magForDb && db) ? display[form.mag] : nullptr;
-        double* ang = wanted(form.ang);
-        // Arrays of the loop above holding this source's angle, magnitude and dB (null: compute).
-        const double* doneAng = nullptr;
-        const double* doneMag = nullptr;
-        const double* doneDb = nullptr;
-        double dbSign = 1.0;
-        if (reflDone && form.src == refl) {
-            doneAng = angRho;
-            doneMag = modRho;
-            doneDb = rl;
-            dbSign = rlSign;   // rl = rlSign 20 log10 |g|, rlSign = +-1
-        } else if (refl != nullptr && form.src == S21) {
-            doneAng = gainAng;
-            doneMag = gainMod;
-            doneDb = gainDb;
-        }
-        if (re)
-            for (int i = first; i <= last; ++i)
-                re[i] = form.src[i].real();
-        if (im)
-            for (int i = first; i <= last; ++i)
-                im[i] = form.src[i].imag();
-        if (ang) {
-            if (doneAng)
-                std::copy(doneAng + first, doneAng + last + 1, ang + first);
-            else
-                for (int i = first; i <= last; ++i)
-                    ang[i] = degrees(form.src[i]);
-        }
-        if (mag) {
-            if (doneMag)
-                std::copy(doneMag + first, doneMag + last + 1, mag + first);
-            else
-                for (int i = first; i <= last; ++i)
-                    mag[i] = magnitude(form.src[i]);
-        }
-        if (db) {
-            if (doneDb)
-                for (int i = first; i <= last; ++i)
-                    db[i] = dbSign * doneDb[i];
-            else if (mag)
-                for (int i = first; i <= last; ++i)
-                    db[i] = decibels(mag[i]);
-            else
-                for (int i = first; i <= last; ++i)
-                    db[i] = decibels(magnitude(form.src[i]));
-        }
-    }
-    if (S21) {
-        double* volts = wanted(55);
-        double* dbm = wanted(56);
-        const double* doneMag = refl != nullptr ? gainMod : nullptr;
-        for (int i = first; (volts || dbm) && i <= last; ++i) {
-            const double m = doneMag ? doneMag[i] : magnitude(S21[i]);
-            if (volts) volts[i] = m;
-            if (dbm) dbm[i] = decibels(m / kVoltsAt0dBm);
-        }
-    }
+    in.offset = cfg.offsetReflectionReferencePlane;
+    in.offsetA = cfg.reflectionModeReferencePlaneCableLoss * cfg.reflectionModeReferencePlaneCableLength /
+                 kDbPerNeper;
+    in.offsetB = (cfg.reflectionModeReferencePlaneCableLength * 2.0 * kPi /
+                  cfg.reflectionModeReferencePlaneCableVelocityFactor) / kSpeedOfLight;
+    processRange(in, first, last, display, request);
 
     // Trace equations, in order, so that a later one may read an earlier one's result.
     const Complex* raw[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -139,6 +141,73 @@ TEST(PointProcessing, AnglesAndImpedanceOnRandomDataMatchTheLibraryFunctions)
         for (const auto& [q, v] : expected)
             EXPECT_NEAR(d.at(q, i), v, 1e-14 * std::max(1.0, std::fabs(v))) << q << " " << i;
     }
+}
+
+TEST(PointProcessing, ExtremeValuesAmongOrdinaryOnesMatchTheLibraryFunctions)
+{
+    // Values the fast forms hand to the library (zero, infinite, NaN, subnormal, squares that
+    // overflow or underflow, Gamma = 1 and -1) planted among ordinary ones, at the edges of the
+    // blocks the passes work in as well: each point as std:: gives it, and its neighbours unchanged.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Complex planted[] = {{0, 0},     {-0.0, 0},   {0, -0.0},     {inf, 1},    {1, -inf},  {nan, 0.5},
+                               {1e-310, 0}, {0, -4e-320}, {1e200, -1e200}, {1e-200, 3e-200}, {-1e300, 1e299},
+                               {1e-160, 0}, {1e160, 1e150}};
+    const int n = 300;
+    ScanDataSet set;
+    makeSet(set, n, 1e6, 300e6);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> g;
+    for (int i = 0; i < n; ++i) {
+        set.S11[i] = Complex(0.3 * g(rng), 0.3 * g(rng));
+        set.S21[i] = set.S12[i] = set.S22[i] = Complex(g(rng), g(rng));
+    }
+    const int at[] = {0, 5, 126, 127, 128, 129, 200, 255, 256, 257, 280, 298, 299};
+    for (size_t k = 0; k < std::size(at); ++k) {
+        set.S21[at[k]] = planted[k];
+        set.S12[at[k]] = planted[(k + 3) % std::size(planted)];
+        set.S22[at[k]] = planted[(k + 7) % std::size(planted)];
+    }
+    set.S11[127] = Complex(1, 0);
+    set.S11[128] = Complex(-1, 0);
+    set.S11[200] = Complex(1 + 1e-140, 1e-140);   // |1 - Gamma|^2 underflows the direct form
+    DisplayBank d(n);
+    ProcessingContext ctx;
+    ctx.displaySelection = allQuantities();
+    ProcessPoints(set, 0, n - 1, d.ptrs.data(), 1, 0, {}, ctx);
+    auto same = [](double got, double want) {
+        if (std::isnan(want))
+            return std::isnan(got);
+        if (std::isinf(want))
+            return got == want;
+        return std::fabs(got - want) <= 1e-14 * std::max(1.0, std::fabs(want));
+    };
+    auto deg = [](Complex x) { return std::atan2(x.imag(), x.real()) * 180.0 / kPi; };
+    auto db = [](Complex x) { return 20.0 * std::log10(std::abs(x)); };
+    for (int i = 0; i < n; ++i) {
+        const Complex s11 = set.S11[i], s21 = set.S21[i], s12 = set.S12[i], s22 = set.S22[i];
+        const std::pair<int, double> expected[] = {
+            {26, std::abs(s21)}, {27, db(s21)}, {28, deg(s21)}, {34, std::abs(s12)}, {35, db(s12)}, {36, deg(s12)},
+            {31, std::abs(s22)}, {33, db(s22)}, {32, deg(s22)}, {41, std::abs(s21)}, {43, deg(s21)}, {42, db(s21)},
+            {56, 20.0 * std::log10(std::abs(s21) / 0.2236067)}, {8, std::abs(s11)}, {9, deg(s11)}};
+        for (const auto& [q, v] : expected)
+            EXPECT_TRUE(same(d.at(q, i), v)) << "q " << q << " point " << i << ": " << d.at(q, i) << " for " << v;
+        if (i == 127 || i == 128 || i == 200)
+            continue;
+        const Complex z = 50.0 * (1.0 + s11) / (1.0 - s11);
+        for (const auto& [q, v] : {std::pair{0, z.real()}, {1, z.imag()}, {5, deg(z)}, {18, deg(1.0 / z)},
+                                   {17, std::abs(1.0 / z)}, {4, std::abs(z)}})
+            EXPECT_TRUE(same(d.at(q, i), v)) << "q " << q << " point " << i;
+    }
+    // Gamma = 1: an open; Gamma = -1: a short, Y huge; the underflowing divisor: Z as std::complex gives it.
+    EXPECT_EQ(d.at(0, 127), 1e99);
+    EXPECT_EQ(d.at(5, 127), 45.0);
+    EXPECT_EQ(d.at(0, 128), 1e-99);
+    EXPECT_EQ(d.at(15, 128), 1e99);
+    EXPECT_EQ(d.at(18, 128), 45.0);
+    const Complex z200 = 50.0 * (1.0 + set.S11[200]) / (1.0 - set.S11[200]);
+    EXPECT_TRUE(same(d.at(0, 200), z200.real()) && same(d.at(1, 200), z200.imag())) << d.at(0, 200);
+    EXPECT_TRUE(same(d.at(18, 200), deg(1.0 / z200))) << d.at(18, 200);
 }
 
 TEST(PointProcessing, UnrequestedQuantitiesAreLeftAlone)
