@@ -55,6 +55,8 @@ z0 = 50.0
 
 
 def quantities():
+    """Display quantities 0-46, 55 and 56, the selection bench_processing asks for (41-45 are S21's
+    own forms, so computed once here); no trace equations, no time-domain traces."""
     z = z0 * (1 + s11) / (1 - s11)
     y = 1 / z
     rs, xs = z.real, z.imag
@@ -234,6 +236,7 @@ def main():
     skrf_digits, skrf_text = significant_digits(os.path.join(folder, "skrf.s2p"))
     print("Touchstone significant digits written: ours %d (%s ...), scikit-rf %d (%s ...); both read ours" %
           (ours_digits, ours_text, skrf_digits, skrf_text))
+    print("display quantities: 0-46, 55 and 56 on both sides (no trace equations, TDR off)")
     print("repaint's anchor is bare QPainter polylines: ratio >= 0.5 is at most 2x slower")
 
 

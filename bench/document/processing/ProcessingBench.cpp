@@ -1,4 +1,6 @@
-// Point processing of 2001 points into every display quantity, and the chirp-z TDR of 2001 points to
+// Point processing of 2001 points into every display quantity but the trace equations and the
+// time-domain traces (none compiled, TDR off): quantities 0-46, 55 and 56, the set bench/compare.py
+// has numpy compute (41-45 are S21's own forms there). And the chirp-z TDR of 2001 points to
 // 1001 samples, with its plan built as a first transform needs it and with the plan reused, against
 // the direct sum. bench/compare.py times numpy on the same work.
 #include "corvane/document/processing/ChirpZ.h"
