@@ -288,7 +288,7 @@ struct alignas(64) Chunk {
 };
 
 // Quantities 0-46, 21-40, 55 and 56 of points first..last.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 void processRange(const RangeInputs& in, int first, int last, double* const* display, const FlagSet128& request)
