@@ -10,7 +10,10 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace corvane;
 
@@ -74,6 +77,29 @@ TEST(Cp1252, RoundTripsTheHighHalf)
     std::string utf8 = cp1252ToUtf8(raw);
     EXPECT_EQ(utf8, "\u20ac\u00e9\u00b0");
     EXPECT_EQ(utf8ToCp1252(utf8), raw);
+}
+
+TEST(AtomicFile, NewFileTakesTheUmaskAndLeavesNoTemporary)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("corvane-atomic-mode-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "f.s2p").string();
+    const mode_t before = umask(022);
+    for (auto [mask, mode] : {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}, {027, 0640}}) {
+        umask(mask);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(writeFileAtomically(path, "content"));
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode) << std::oct << mask;
+    }
+    umask(before);
+    ASSERT_TRUE(writeFileAtomically(path, "replaced"));   // over an existing file
+    std::string back;
+    ASSERT_TRUE(readWholeFile(path, back));
+    EXPECT_EQ(back, "replaced");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AtomicFile, FailedWriteKeepsTheEarlierFile)
