@@ -162,6 +162,8 @@ FIGURES = [
     ("TDR, plan built", "document/processing/bench_processing", "BM_ChirpZPlanAndRun2001To1001", impulse, 2.0),
     ("TDR, plan reused", "document/processing/bench_processing", "BM_ChirpZ2001To1001", impulse, None),
     ("repaint, 4 traces", "ui/graph/bench_ui_graph", "FullRepaint", "BarePolylines", 0.5),
+    # The first repaint after the axes, settings or size change: the grid layer is drawn anew too.
+    ("repaint, grid redrawn", "ui/graph/bench_ui_graph", "FullRepaintGridRedrawn", "BarePolylines", None),
     ("Touchstone read", "files/bench_dataset_files", "BM_ReadS2p2001", "skrf-read", 20.0),
     ("Touchstone write", "files/bench_dataset_files", "BM_WriteS2p2001", "skrf-write", 20.0),
     ("SOLT run", "calibration/bench_calibration", "BM_ComputeErrorTerms", solt_run, None),
