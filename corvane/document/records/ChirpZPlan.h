@@ -27,7 +27,7 @@ struct ChirpZPlan {
     int32_t M = 0;                 // output count
     int32_t N = 0;                 // transform input length: n band-pass, 2n + 1 low-pass
     int32_t outputCount = 0;       // output count used by the run (M)
-    int32_t L = 0;                 // FFT length, a power of two >= N + M - 1
+    int32_t L = 0;                 // FFT length >= N + M - 1: radix 2^m
     int32_t chirpStatus = -1;      // 0 when the chirp spectrum is valid
     double* window = nullptr;      // the first N used
     int32_t windowType = 0;
@@ -41,11 +41,19 @@ struct ChirpZPlan {
     double df = 0.0;               // Hz, step of the loaded samples
     double t0 = 0.0;               // s, time of output sample 0
     double dt = 0.0;               // s, output time step
-    int32_t m = 0;                 // log2 L
+    int32_t m = 0;                 // log2 of L's power-of-two factor
+    int32_t radix = 1;             // 1 or 3, L's other factor
     double windowGain = 1.0;
-    // FFT tables for L: twiddles e^(-j pi i / h) of the stage of half-size h at index h + i.
+    // FFT tables for L: twiddles e^(-j pi i / h) of the radix-2 stage of half-size h at index h + i;
+    // with radix 3, w^j and w^2j (w = e^(-j 2 pi / L), j < L / 3) at L / 3 + j and 2 L / 3 + j.
     double* twiddleRe = nullptr;
     double* twiddleIm = nullptr;
+    // The run's factors: the pre-chirp times the window (first N), the post-chirp times the gain and
+    // scale (first M).
+    double* preRe = nullptr;
+    double* preIm = nullptr;
+    double* postRe = nullptr;
+    double* postIm = nullptr;
 };
 
 } // namespace corvane

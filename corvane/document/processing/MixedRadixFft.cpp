@@ -1,0 +1,445 @@
+#include "corvane/document/processing/MixedRadixFft.h"
+
+#include "corvane/document/processing/ChirpSweep.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// e^(-j 2 pi k / period) for k = 0 .. count - 1: the first quarter period by the recurrence, each
+// later point a quarter turn from the one a quarter period before it.
+void unitRoots(double* re, double* im, int period, int count)
+{
+    const int quarter = period % 4 == 0 ? period / 4 : count;
+    const int swept = std::min(count, quarter + 1);
+    chirpSweep(0.0, -2.0 * kPi / period, 0.0, swept, [re, im](int k, double c, double s) {
+        re[k] = c;
+        im[k] = s;
+    });
+    for (int k = swept; k < count; ++k) {   // e^(-j pi / 2) w
+        re[k] = im[k - quarter];
+        im[k] = -re[k - quarter];
+    }
+}
+
+// Radix-4 stages (and one radix-2 stage when m is odd) on blocks of P = 2^m, each block taken through
+// all its stages before the next so that it stays in the first-level cache.
+//
+// A radix-4 stage of quarter size q uses w^j = e^(-j pi j / 2q) = t[2q + j] and w^2j = t[q + j] from the
+// radix-2 table; w^3j is their product. The sub-blocks of a block of 4q hold the residues 0, 2, 1, 3.
+// The loops run on pairs of doubles (GCC vector extension: plain IEEE operations, no reassociation
+// or contraction), every q but the last stage's 1 being even.
+
+typedef double Pair __attribute__((vector_size(16)));
+
+inline Pair loadPair(const double* p)
+{
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void storePair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+
+// One radix-4 decimation-in-frequency butterfly at offset j of the four sub-blocks x0..x3 (pairs of
+// real and imaginary pointers); `upperZero` when x2 = x3 = 0 (zero padding).
+template <class T, bool upperZero, class Load, class Store>
+inline void butterflyDif(double* const* r, double* const* i, const double* w1r, const double* w1i,
+                         const double* w2r, const double* w2i, int j, Load load, Store store)
+{
+    T y0r, y0i, y1r, y1i, y2r, y2i, y3r, y3i;
+    const T ar = load(r[0] + j), ai = load(i[0] + j), cr = load(r[1] + j), ci = load(i[1] + j);
+    if constexpr (upperZero) {
+        y0r = ar + cr;
+        y0i = ai + ci;
+        y2r = ar - cr;
+        y2i = ai - ci;
+        y1r = ar + ci;
+        y1i = ai - cr;
+        y3r = ar - ci;
+        y3i = ai + cr;
+    } else {
+        const T br = load(r[2] + j), bi = load(i[2] + j), dr = load(r[3] + j), di = load(i[3] + j);
+        const T t0r = ar + br, t0i = ai + bi;
+        const T t1r = ar - br, t1i = ai - bi;
+        const T t2r = cr + dr, t2i = ci + di;
+        const T t3r = ci - di, t3i = dr - cr;   // -j (x1 - x3)
+        y0r = t0r + t2r;
+        y0i = t0i + t2i;
+        y2r = t0r - t2r;
+        y2i = t0i - t2i;
+        y1r = t1r + t3r;
+        y1i = t1i + t3i;
+        y3r = t1r - t3r;
+        y3i = t1i - t3i;
+    }
+    const T ur = load(w1r + j), ui = load(w1i + j), vr = load(w2r + j), vi = load(w2i + j);
+    const T xr = ur * vr - ui * vi, xi = ur * vi + ui * vr;
+    store(r[0] + j, y0r);
+    store(i[0] + j, y0i);
+    store(r[1] + j, y2r * vr - y2i * vi);
+    store(i[1] + j, y2r * vi + y2i * vr);
+    store(r[2] + j, y1r * ur - y1i * ui);
+    store(i[2] + j, y1r * ui + y1i * ur);
+    store(r[3] + j, y3r * xr - y3i * xi);
+    store(i[3] + j, y3r * xi + y3i * xr);
+}
+
+// One radix-4 decimation-in-time butterfly; `firstOnly` stores only output sub-block 0.
+template <class T, bool firstOnly, class Load, class Store>
+inline void butterflyDit(double* const* r, double* const* i, const double* w1r, const double* w1i,
+                         const double* w2r, const double* w2i, int j, Load load, Store store)
+{
+    const T ur = load(w1r + j), ui = load(w1i + j), vr = load(w2r + j), vi = load(w2i + j);
+    const T xr = ur * vr - ui * vi, xi = ur * vi + ui * vr;
+    const T b0r = load(r[0] + j), b0i = load(i[0] + j);
+    const T c1r = load(r[1] + j), c1i = load(i[1] + j);
+    const T c2r = load(r[2] + j), c2i = load(i[2] + j);
+    const T c3r = load(r[3] + j), c3i = load(i[3] + j);
+    const T b1r = c1r * vr - c1i * vi, b1i = c1r * vi + c1i * vr;
+    const T b2r = c2r * ur - c2i * ui, b2i = c2r * ui + c2i * ur;
+    const T b3r = c3r * xr - c3i * xi, b3i = c3r * xi + c3i * xr;
+    const T s0r = b0r + b1r, s0i = b0i + b1i;
+    const T s1r = b2r + b3r, s1i = b2i + b3i;
+    store(r[0] + j, s0r + s1r);
+    store(i[0] + j, s0i + s1i);
+    if constexpr (!firstOnly) {
+        const T d0r = b0r - b1r, d0i = b0i - b1i;
+        const T d1r = b2i - b3i, d1i = b3r - b2r;   // -j (b2 - b3)
+        store(r[1] + j, d0r + d1r);
+        store(i[1] + j, d0i + d1i);
+        store(r[2] + j, s0r - s1r);
+        store(i[2] + j, s0i - s1i);
+        store(r[3] + j, d0r - d1r);
+        store(i[3] + j, d0i - d1i);
+    }
+}
+
+// The stages of quarter size 1 (no twiddles) on four points.
+inline void difFour(double* r, double* i)
+{
+    const double t0r = r[0] + r[2], t0i = i[0] + i[2];
+    const double t1r = r[0] - r[2], t1i = i[0] - i[2];
+    const double t2r = r[1] + r[3], t2i = i[1] + i[3];
+    const double t3r = i[1] - i[3], t3i = r[3] - r[1];
+    r[0] = t0r + t2r;
+    i[0] = t0i + t2i;
+    r[1] = t0r - t2r;
+    i[1] = t0i - t2i;
+    r[2] = t1r + t3r;
+    i[2] = t1i + t3i;
+    r[3] = t1r - t3r;
+    i[3] = t1i - t3i;
+}
+
+inline void ditFour(double* r, double* i)
+{
+    const double s0r = r[0] + r[1], s0i = i[0] + i[1];
+    const double d0r = r[0] - r[1], d0i = i[0] - i[1];
+    const double s1r = r[2] + r[3], s1i = i[2] + i[3];
+    const double d1r = i[2] - i[3], d1i = r[3] - r[2];
+    r[0] = s0r + s1r;
+    i[0] = s0i + s1i;
+    r[1] = d0r + d1r;
+    i[1] = d0i + d1i;
+    r[2] = s0r - s1r;
+    i[2] = s0i - s1i;
+    r[3] = d0r - d1r;
+    i[3] = d0i - d1i;
+}
+
+void difLastStage(int L, double* re, double* im)
+{
+    for (int b = 0; b < L; b += 4)
+        difFour(re + b, im + b);
+}
+
+void ditFirstStage(int L, double* re, double* im)
+{
+    for (int b = 0; b < L; b += 4)
+        ditFour(re + b, im + b);
+}
+
+// Decimation in frequency over one block of P = 2^m, natural order in, bit-reversed out. `nonZero`:
+// inputs from this index on are zero. `skipLast`: the stage of quarter size 1 is left to the caller
+// (convolveInnermost).
+void pow2Dif(const double* tr, const double* ti, int m, double* re, double* im, int nonZero, bool skipLast)
+{
+    const int P = 1 << m;
+    int span = P;
+    if (m % 2 == 1) {
+        const int h = P / 2;
+        for (int j = 0; j < h; ++j) {
+            const double ar = re[j], ai = im[j], br = re[j + h], bi = im[j + h];
+            const double dr = ar - br, di = ai - bi;
+            re[j] = ar + br;
+            im[j] = ai + bi;
+            re[j + h] = dr * tr[h + j] - di * ti[h + j];
+            im[j + h] = dr * ti[h + j] + di * tr[h + j];
+        }
+        span = h;
+        nonZero = P;
+    }
+    for (; span > 4; span /= 4) {
+        const int q = span / 4;
+        const double* w1r = tr + 2 * q;
+        const double* w1i = ti + 2 * q;
+        const double* w2r = tr + q;
+        const double* w2i = ti + q;
+        const bool upperZero = nonZero <= 2 * q;
+        for (int b = 0; b < P; b += span) {
+            double* r[4] = {re + b, re + b + q, re + b + 2 * q, re + b + 3 * q};
+            double* i[4] = {im + b, im + b + q, im + b + 2 * q, im + b + 3 * q};
+            if (upperZero) {
+                for (int j = 0; j < q; j += 2)
+                    butterflyDif<Pair, true>(r, i, w1r, w1i, w2r, w2i, j, loadPair, storePair);
+            } else {
+                for (int j = 0; j < q; j += 2)
+                    butterflyDif<Pair, false>(r, i, w1r, w1i, w2r, w2i, j, loadPair, storePair);
+            }
+        }
+        nonZero = P;
+    }
+    if (span == 4 && !skipLast)
+        difLastStage(P, re, im);
+}
+
+// Decimation in time over one block of P = 2^m, bit-reversed in, natural order out. `wanted`: only
+// outputs 0 .. wanted - 1 (<= P) are needed; the last stage computes no others. `skipFirst`: the stage
+// of quarter size 1 was done by the caller (convolveInnermost).
+void pow2Dit(const double* tr, const double* ti, int m, double* re, double* im, int wanted, bool skipFirst)
+{
+    const int P = 1 << m;
+    const int last4 = m % 2 == 1 ? P / 2 : P;   // span of the last radix-4 stage
+    if (last4 >= 4 && !skipFirst)
+        ditFirstStage(P, re, im);
+    for (int span = 16; span <= last4; span *= 4) {
+        const int q = span / 4;
+        const double* w1r = tr + 2 * q;
+        const double* w1i = ti + 2 * q;
+        const double* w2r = tr + q;
+        const double* w2i = ti + q;
+        const bool firstOnly = span == P && wanted <= q;
+        for (int b = 0; b < P; b += span) {
+            double* r[4] = {re + b, re + b + q, re + b + 2 * q, re + b + 3 * q};
+            double* i[4] = {im + b, im + b + q, im + b + 2 * q, im + b + 3 * q};
+            if (firstOnly) {
+                for (int j = 0; j < wanted; j += 2)   // wanted <= q, q even: j + 1 < q
+                    butterflyDit<Pair, true>(r, i, w1r, w1i, w2r, w2i, j, loadPair, storePair);
+            } else {
+                for (int j = 0; j < q; j += 2)
+                    butterflyDit<Pair, false>(r, i, w1r, w1i, w2r, w2i, j, loadPair, storePair);
+            }
+        }
+    }
+    if (m % 2 == 1) {
+        const int h = P / 2;
+        const int end = wanted <= h ? wanted : h;
+        for (int j = 0; j < end; ++j) {
+            const double br = re[j + h] * tr[h + j] - im[j + h] * ti[h + j];
+            const double bi = re[j + h] * ti[h + j] + im[j + h] * tr[h + j];
+            const double ar = re[j], ai = im[j];
+            re[j] = ar + br;
+            im[j] = ai + bi;
+            if (wanted > h) {
+                re[j + h] = ar - br;
+                im[j + h] = ai - bi;
+            }
+        }
+    }
+}
+
+constexpr double kSin60 = 0.8660254037844386;   // sqrt(3) / 2
+
+// The radix-3 decimation-in-frequency stage: y_s(j) = w^(s j) sum_t x(j + t P) e^(-j 2 pi s t / 3) into
+// block s. `upperZero` when block 2 of the input is zero (zero padding).
+template <bool upperZero>
+void difRadix3Stage(const MixedRadixFft& f, double* re, double* im)
+{
+    const int P = f.L / 3;
+    const double* w1r = f.twiddleRe + P;
+    const double* w1i = f.twiddleIm + P;
+    const double* w2r = f.twiddleRe + 2 * P;
+    const double* w2i = f.twiddleIm + 2 * P;
+    const Pair half = {0.5, 0.5}, sin60 = {kSin60, kSin60};
+    for (int j = 0; j < P; j += 2) {
+        const Pair ar = loadPair(re + j), ai = loadPair(im + j);
+        const Pair br = loadPair(re + P + j), bi = loadPair(im + P + j);
+        Pair sr = br, si = bi, dr = br, di = bi;
+        if constexpr (!upperZero) {
+            const Pair cr = loadPair(re + 2 * P + j), ci = loadPair(im + 2 * P + j);
+            sr = br + cr;
+            si = bi + ci;
+            dr = br - cr;
+            di = bi - ci;
+        }
+        const Pair mr = ar - half * sr, mi = ai - half * si;   // a - (b + c) / 2
+        const Pair er = sin60 * di, ei = sin60 * dr;           // -j sqrt(3) / 2 (b - c) = (er, -ei)
+        const Pair y1r = mr + er, y1i = mi - ei, y2r = mr - er, y2i = mi + ei;
+        const Pair ur = loadPair(w1r + j), ui = loadPair(w1i + j), vr = loadPair(w2r + j), vi = loadPair(w2i + j);
+        storePair(re + j, ar + sr);
+        storePair(im + j, ai + si);
+        storePair(re + P + j, y1r * ur - y1i * ui);
+        storePair(im + P + j, y1r * ui + y1i * ur);
+        storePair(re + 2 * P + j, y2r * vr - y2i * vi);
+        storePair(im + 2 * P + j, y2r * vi + y2i * vr);
+    }
+}
+
+// The radix-3 decimation-in-time stage: x(j + t P) = sum_s w^(s j) e^(-j 2 pi s t / 3) y_s(j), only for
+// j + t P below `wanted`.
+void ditRadix3Stage(const MixedRadixFft& f, double* re, double* im, int wanted)
+{
+    const int P = f.L / 3;
+    const double* w1r = f.twiddleRe + P;
+    const double* w1i = f.twiddleIm + P;
+    const double* w2r = f.twiddleRe + 2 * P;
+    const double* w2i = f.twiddleIm + 2 * P;
+    const Pair half = {0.5, 0.5}, sin60 = {kSin60, kSin60};
+    const bool firstOnly = wanted <= P;
+    const int end = firstOnly ? (wanted + 1) / 2 * 2 : P;   // P even
+    for (int j = 0; j < end; j += 2) {
+        const Pair ar = loadPair(re + j), ai = loadPair(im + j);
+        const Pair xr = loadPair(re + P + j), xi = loadPair(im + P + j);
+        const Pair yr = loadPair(re + 2 * P + j), yi = loadPair(im + 2 * P + j);
+        const Pair ur = loadPair(w1r + j), ui = loadPair(w1i + j), vr = loadPair(w2r + j), vi = loadPair(w2i + j);
+        const Pair br = xr * ur - xi * ui, bi = xr * ui + xi * ur;
+        const Pair cr = yr * vr - yi * vi, ci = yr * vi + yi * vr;
+        const Pair sr = br + cr, si = bi + ci;
+        storePair(re + j, ar + sr);
+        storePair(im + j, ai + si);
+        if (firstOnly)
+            continue;
+        const Pair mr = ar - half * sr, mi = ai - half * si;
+        const Pair er = sin60 * (bi - ci), ei = sin60 * (br - cr);
+        storePair(re + P + j, mr + er);
+        storePair(im + P + j, mi - ei);
+        storePair(re + 2 * P + j, mr - er);
+        storePair(im + 2 * P + j, mi + ei);
+    }
+}
+
+// The innermost stages of a convolution over one block of P in one pass: the last forward stage
+// (quarter size 1) on (re, im), the product with the permuted spectrum (gr, gi), and the first stage of
+// the inverse, which runs on the swapped parts (im, re). Without radix-4 stages (P < 4) only the product.
+void convolveInnermost(int L, double* re, double* im, const double* gr, const double* gi)
+{
+    if (L < 4) {
+        for (int k = 0; k < L; ++k) {
+            const double r = re[k] * gr[k] - im[k] * gi[k];
+            im[k] = re[k] * gi[k] + im[k] * gr[k];
+            re[k] = r;
+        }
+        return;
+    }
+    for (int b = 0; b < L; b += 4) {
+        double* r = re + b;
+        double* i = im + b;
+        difFour(r, i);
+        for (int k = 0; k < 4; ++k) {
+            const double zr = r[k] * gr[b + k] - i[k] * gi[b + k];
+            i[k] = r[k] * gi[b + k] + i[k] * gr[b + k];
+            r[k] = zr;
+        }
+        ditFour(i, r);
+    }
+}
+
+} // namespace
+
+bool MixedRadixFft::ChooseLength(long atLeast, int maxLog2)
+{
+    int log2 = 0;
+    while ((1L << log2) < atLeast)
+        ++log2;
+    if (log2 > maxLog2)
+        return false;
+    radix = 1;
+    m = log2;
+    if (log2 >= 4 && 3L << (log2 - 2) >= atLeast) {
+        radix = 3;
+        m = log2 - 2;
+    }
+    L = radix << m;
+    return true;
+}
+
+// Twiddles of the radix-2 stages, e^(-j pi i / h) for the stage of half-size h at index h + i (h up
+// to P / 2): the largest stage's row, and each smaller stage's row every (P / 2h)-th of it. With a
+// radix-3 stage (L = 3P), its twiddles w^j and w^2j, w = e^(-j 2 pi / L), j = 0 .. P - 1, at P + j
+// and 2P + j.
+void MixedRadixFft::BuildTables() const
+{
+    const int P = 1 << m;
+    double* tr = twiddleRe;
+    double* ti = twiddleIm;
+    tr[0] = 1.0;
+    ti[0] = 0.0;
+    if (radix == 3) {
+        unitRoots(tr + P, ti + P, L, P);
+        unitRoots(tr + 2 * P, ti + 2 * P, L / 2, P);   // L even: P >= 4
+    }
+    if (P < 2)
+        return;
+    const int top = P / 2;
+    unitRoots(tr + top, ti + top, P, top);
+    for (int h = top / 2; h >= 1; h /= 2) {
+        const int stride = top / h;
+        for (int j = 0; j < h; ++j) {
+            tr[h + j] = tr[top + j * stride];
+            ti[h + j] = ti[top + j * stride];
+        }
+    }
+}
+
+void MixedRadixFft::NaturalToPermuted(double* re, double* im, int nonZero) const
+{
+    const int P = 1 << m;
+    if (radix == 3) {
+        if (nonZero <= 2 * P)
+            difRadix3Stage<true>(*this, re, im);
+        else
+            difRadix3Stage<false>(*this, re, im);
+        nonZero = L;
+    }
+    for (int b = 0; b < L; b += P)
+        pow2Dif(twiddleRe, twiddleIm, m, re + b, im + b, std::min(nonZero - b, P), false);
+}
+
+void MixedRadixFft::PermutedToNatural(double* re, double* im, int wanted) const
+{
+    const int P = 1 << m;
+    for (int b = 0; b < L; b += P)
+        pow2Dit(twiddleRe, twiddleIm, m, re + b, im + b, radix == 1 ? std::min(wanted, P) : P, false);
+    if (radix == 3)
+        ditRadix3Stage(*this, re, im, wanted);
+}
+
+void MixedRadixFft::Convolve(double* re, double* im, int nonZero, const double* spectrumRe,
+                             const double* spectrumIm, int wanted) const
+{
+    const int P = 1 << m;
+    if (radix == 3) {
+        if (nonZero <= 2 * P)
+            difRadix3Stage<true>(*this, re, im);
+        else
+            difRadix3Stage<false>(*this, re, im);
+        nonZero = L;
+    }
+    // Each block through its forward stages, the product and its inverse stages while it is in cache;
+    // the inverse runs on the swapped parts.
+    for (int b = 0; b < L; b += P) {
+        pow2Dif(twiddleRe, twiddleIm, m, re + b, im + b, std::min(nonZero - b, P), true);
+        convolveInnermost(P, re + b, im + b, spectrumRe + b, spectrumIm + b);
+        pow2Dit(twiddleRe, twiddleIm, m, im + b, re + b, radix == 1 ? std::min(wanted, P) : P, true);
+    }
+    if (radix == 3)
+        ditRadix3Stage(*this, im, re, wanted);
+}
+
+} // namespace corvane
