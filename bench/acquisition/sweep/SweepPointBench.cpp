@@ -1,94 +1,42 @@
-// Host CPU time a scan point costs outside the instrument: the sweep thread's loop, the facade's
-// dispatch, encoding each point packet and decoding each reply, the single-bin DFT, the channel
-// combination and posting the point id. The board is a back end that answers at once, so the time
-// is all software; read it against the fastest LTC2440 conversion, 64 / 225280 Hz = 284 us.
+// Wall time of a scan point through the route real boards take: the sweep thread's loop, the facade's
+// dispatch, the point packets and their replies through platform/usb to the emulated board, which runs
+// the firmware image. The emulator runs the 8051 inside each transfer of the calling thread, as fast
+// as the host allows, and the converters' time passes in virtual time only: the figure is the host
+// software plus the emulated firmware, not what a real board takes (virtual_us_per_point is that).
 #include "corvane/acquisition/device/CDevice.h"
 #include "corvane/acquisition/sweep/SweepThreadProc.h"
 #include "platform/notify/NotificationQueue.h"
+#include "sim/board/SimBus.h"
+#include "sim/board/SimulatedBoard.h"
+#include "sim/rf/Ltc2440.h"
 
 #include <benchmark/benchmark.h>
 
-#include <deque>
 #include <vector>
 
 using namespace corvane;
 
 namespace {
 
-constexpr double kFastestConversionUs = 64.0 / 225280.0 * 1e6;
-
-// Answers every point command with a reply of its readings (a fixed record), built and decoded as
-// the USB link does.
-class InstantBoard : public RemoteBackend {
-public:
-    int32_t Address() const override { return 0; }
-    int32_t Port() const override { return 0; }
-    void Disconnect() override {}
-    int SetSwitchLines(int) override { return 0; }
-    int SetAttenuatorLines(int) override { return 0; }
-    int SetPortABLines(int, int) override { return 0; }
-    int CheckHardware() override { return 1; }
-    int GetCodeVersions(uint32_t*, uint32_t*, uint32_t*) override { return 1; }
-    int PowerDown() override { return 0; }
-    int Reset() override { return 0; }
-    int SendA5Command() override { return 0; }
-    int RawRead(uint32_t*, uint32_t*) override { return 0; }
-    int GetInformation(int, int, int, DdsInformation* info) override
-    {
-        *info = DdsInformationFor(false);
-        return 1;
-    }
-    int Command(const PointCommand& point) override
-    {
-        const auto packet = EncodePointOld(point);
-        benchmark::DoNotOptimize(packet);
-        const int readings = point.countByte & VNA_COUNT_MASK;
-        if (readings != 0)
-            m_pending.push_back(readings * ((point.modeByte & VNA_MODE_BOTH) ? 2 : 1));
-        return 0;
-    }
-    int Sweep(const SweepCommand&) override { return 0; }
-    int Read(uint32_t* status, uint32_t* count, std::span<uint32_t> readings) override
-    {
-        int words = 0;
-        if (!m_pending.empty()) {
-            words = m_pending.front();
-            m_pending.pop_front();
-        }
-        m_reply.assign({VNA_CMD_POINT, uint8_t(words ? VNA_ST_READINGS : 0), 0, 0, uint8_t(words)});
-        for (int n = 0; n < words; ++n)
-            write_u32be(m_reply, VNA_ADC_SIGN + 1000u * (m_phase++ % 7));
-        DecodedReply decoded;
-        if (!DecodeReply(ByteView(m_reply.data(), m_reply.size()), &decoded))
-            return 1;
-        *status = decoded.status;
-        *count = decoded.count;
-        std::copy_n(decoded.readings.begin(), std::min<size_t>(decoded.count, readings.size()), readings.begin());
-        return 0;
-    }
-    uint32_t CheckReady(int) override { return 0; }
-
-private:
-    std::deque<int> m_pending;
-    Bytes m_reply;
-    uint32_t m_phase = 0;
-};
-
-std::unique_ptr<RemoteBackend> makeInstantBoard(int32_t, int32_t) { return std::make_unique<InstantBoard>(); }
-
 // Arguments: harmonic word, sample word, readings per sample.
 void BM_SweepPoint(benchmark::State& state)
 {
-    constexpr int kSteps = 400;
-    CDevice device("", 0, makeInstantBoard);
-    device.SetMode(kDeviceTcpClient);
+    constexpr int kSteps = 100;
+    std::string error;
+    if (!sim::SimBus::instance().plug("through", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const auto board = sim::SimBus::instance().boards().back();
+    CDevice device("", 0);
+    device.SetMode(kDeviceUsb);
     std::vector<Complex> first(kSteps + 1), second(kSteps + 1);
     NotificationQueue ids;
     ScanRequest request;
-    for (auto _ : state) {
+    auto scan = [&] {
         request.startFrequency = 1e6;
         request.step = 0.1e6;
-        request.ddsClock = 148343724.0;
+        request.ddsClock = sim::SimulatedBoard::kDdsClockHz;
         request.steps = kSteps;
         request.firstDestination = first.data();
         request.secondDestination = second.data();
@@ -101,22 +49,42 @@ void BM_SweepPoint(benchmark::State& state)
         request.transmissionAdc = (state.range(1) & VNA_MODE_BOTH) ? 2 : 0;
         request.harmonicWord = uint32_t(state.range(0));
         request.device = &device;
+        request.resultScale = 1.0;
         request.stopWord = kStopRunning;
+        request.status = kScanOk;
         request.running = 1;
         SweepThreadProc(&request);
-        if (request.status.load() != kScanOk)
-            state.SkipWithError("the scan failed");
         ids.pump([](int id) { benchmark::DoNotOptimize(id); });
+        return request.status.load() == kScanOk;
+    };
+    // The first scan opens the device and waits out the converters' power-on conversion.
+    if (!scan()) {
+        state.SkipWithError("the scan failed");
+        sim::SimBus::instance().unplugAll();
+        return;
     }
-    // Shown as rates inverted: CPU seconds per unit, so "us_per_point" reads in microseconds and
-    // "pct_of_conversions" is the software's time as a percentage of the fastest conversions the
-    // point needs (N samples x readings, each at least 284 us), the figure that must stay below 1.
-    const double points = double(kSteps + 1);
+    uint64_t virtualNs = 0, instructions = 0;
+    for (auto _ : state) {
+        const uint64_t timeBefore = board->chip()->virtualTimeNs();
+        const uint64_t countBefore = board->chip()->instructionCount();
+        if (!scan())
+            state.SkipWithError("the scan failed");
+        virtualNs += board->chip()->virtualTimeNs() - timeBefore;
+        instructions += board->chip()->instructionCount() - countBefore;
+    }
+    // "us_per_point" is the wall time, a rate inverted; "wall_pct_of_conversions" the wall time as a
+    // percentage of the fastest conversions the point needs (N samples x readings, each at least
+    // 284 us), an upper bound of the host software's share.
+    const double points = double(kSteps + 1) * double(state.iterations());
     const int samples = (state.range(0) & 1) ? 4 << ((state.range(0) >> 4) & 7) : 2;
-    const double conversions = points * samples * double(state.range(2));
+    const double conversionUs = double(sim::Ltc2440::conversionTimeNs(1)) / 1000.0;
+    const double conversions = double(kSteps + 1) * samples * double(state.range(2));
     const auto kPerUnit = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
-    state.counters["us_per_point"] = benchmark::Counter(points * 1e-6, kPerUnit);
-    state.counters["pct_of_conversions"] = benchmark::Counter(conversions * kFastestConversionUs * 1e-6 / 100.0, kPerUnit);
+    state.counters["us_per_point"] = benchmark::Counter(double(kSteps + 1) * 1e-6, kPerUnit);
+    state.counters["wall_pct_of_conversions"] = benchmark::Counter(conversions * conversionUs * 1e-6 / 100.0, kPerUnit);
+    state.counters["virtual_us_per_point"] = double(virtualNs) / 1000.0 / points;
+    state.counters["firmware_instructions_per_point"] = double(instructions) / points;
+    sim::SimBus::instance().unplugAll();
 }
 
 } // namespace
@@ -127,4 +95,6 @@ BENCHMARK(BM_SweepPoint)
     ->Args({0x00, 0x41, 1})   // basic mode, both ADCs
     ->Args({0x11, 0x41, 1})   // 8 samples, both ADCs
     ->Args({0x31, 0x41, 1})   // 32 samples, both ADCs
-    ->Args({0x31, 0x41, 20}); // 32 samples, 20 readings a sample
+    ->Args({0x31, 0x41, 20})  // 32 samples, 20 readings a sample
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
