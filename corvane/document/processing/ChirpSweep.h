@@ -10,11 +10,13 @@ namespace corvane {
 // Calls sink(k, cos, sin) of the phase a k^2 + b k + c for k = 0 .. count - 1. Between points the
 // rotation advances by the recurrence e^(j phase(k + 1)) = e^(j phase(k)) d(k), d(k + 1) = d(k) e^(j 2a),
 // restarted from sin and cos every kChirpRestart points so that its rounding stays below that of the
-// phase argument itself. Two blocks advance side by side: each block's recurrence is a chain of
-// dependent multiplies, and two independent chains overlap in the processor.
+// phase argument itself. Each block's recurrence is a chain of dependent multiplies: four blocks
+// advance side by side in two pairs of doubles (GCC vector extension, plain IEEE operations), so
+// every value is the one a block on its own gives, and the rest two at a time.
 template <class Sink>
 void chirpSweep(double a, double b, double c, int count, Sink&& sink)
 {
+    typedef double Lanes __attribute__((vector_size(16)));
     constexpr int kChirpRestart = 32;
     const double er = std::cos(2.0 * a), ei = std::sin(2.0 * a);
     const double br = std::cos(b), bi = std::sin(b);   // the step of a sweep without a chirp (a = 0)
@@ -32,24 +34,26 @@ void chirpSweep(double a, double b, double c, int count, Sink&& sink)
             di = std::sin(step);
         }
     };
-    auto advance = [er, ei](double& cr, double& ci, double& dr, double& di) {
-        const double nr = cr * dr - ci * di;
+    auto advance = [er, ei](auto& cr, auto& ci, auto& dr, auto& di) {
+        const auto nr = cr * dr - ci * di;
         ci = cr * di + ci * dr;
         cr = nr;
-        const double mr = dr * er - di * ei;
+        const auto mr = dr * er - di * ei;
         di = dr * ei + di * er;
         dr = mr;
     };
     int k0 = 0;
-    for (; k0 + 2 * kChirpRestart <= count; k0 += 2 * kChirpRestart) {
-        double cr, ci, dr, di, cr2, ci2, dr2, di2;
-        start(k0, cr, ci, dr, di);
-        start(k0 + kChirpRestart, cr2, ci2, dr2, di2);
+    for (; k0 + 4 * kChirpRestart <= count; k0 += 4 * kChirpRestart) {
+        double r[4], i[4], s[4], t[4];
+        for (int q = 0; q < 4; ++q)
+            start(k0 + q * kChirpRestart, r[q], i[q], s[q], t[q]);
+        Lanes cr[2] = {{r[0], r[1]}, {r[2], r[3]}}, ci[2] = {{i[0], i[1]}, {i[2], i[3]}};   // blocks 0, 1 | 2, 3
+        Lanes dr[2] = {{s[0], s[1]}, {s[2], s[3]}}, di[2] = {{t[0], t[1]}, {t[2], t[3]}};
         for (int t = 0; t < kChirpRestart; ++t) {
-            sink(k0 + t, cr, ci);
-            sink(k0 + kChirpRestart + t, cr2, ci2);
-            advance(cr, ci, dr, di);
-            advance(cr2, ci2, dr2, di2);
+            for (int q = 0; q < 4; ++q)
+                sink(k0 + q * kChirpRestart + t, cr[q / 2][q % 2], ci[q / 2][q % 2]);
+            advance(cr[0], ci[0], dr[0], di[0]);
+            advance(cr[1], ci[1], dr[1], di[1]);
         }
     }
     for (; k0 < count; k0 += kChirpRestart) {

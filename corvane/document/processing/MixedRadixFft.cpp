@@ -36,24 +36,37 @@ void unitRoots(double* re, double* im, int period, int count)
 // or contraction), every q but the last stage's 1 being even.
 
 typedef double Pair __attribute__((vector_size(16)));
+typedef double Quad __attribute__((vector_size(32)));   // the AVX kernels' only
 
-inline Pair loadPair(const double* p)
+#define CORVANE_FFT_INLINE __attribute__((always_inline)) inline
+
+// The kernels below take and return vectors only inlined into their callers, so the compilers' note
+// that a 32-byte vector crossing a call without AVX changes the ABI never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class V>
+CORVANE_FFT_INLINE V load(const double* p)
 {
-    Pair v;
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void storePair(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+template <class V>
+CORVANE_FFT_INLINE void store(double* p, V v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
-// One radix-4 decimation-in-frequency butterfly at offset j of the four sub-blocks x0..x3 (pairs of
-// real and imaginary pointers); `upperZero` when x2 = x3 = 0 (zero padding).
-template <class T, bool upperZero, class Load, class Store>
-inline void butterflyDif(double* const* r, double* const* i, const double* w1r, const double* w1i,
-                         const double* w2r, const double* w2i, int j, Load load, Store store)
+template <class V>
+constexpr int kWidth = sizeof(V) / sizeof(double);
+
+template <class T, bool upperZero>
+CORVANE_FFT_INLINE void butterflyDif(double* const* r, double* const* i, const double* w1r, const double* w1i,
+                         const double* w2r, const double* w2i, int j)
 {
     T y0r, y0i, y1r, y1i, y2r, y2i, y3r, y3i;
-    const T ar = load(r[0] + j), ai = load(i[0] + j), cr = load(r[1] + j), ci = load(i[1] + j);
+    const T ar = load<T>(r[0] + j), ai = load<T>(i[0] + j), cr = load<T>(r[1] + j), ci = load<T>(i[1] + j);
     if constexpr (upperZero) {
         y0r = ar + cr;
         y0i = ai + ci;
@@ -64,7 +77,7 @@ inline void butterflyDif(double* const* r, double* const* i, const double* w1r, 
         y3r = ar - ci;
         y3i = ai + cr;
     } else {
-        const T br = load(r[2] + j), bi = load(i[2] + j), dr = load(r[3] + j), di = load(i[3] + j);
+        const T br = load<T>(r[2] + j), bi = load<T>(i[2] + j), dr = load<T>(r[3] + j), di = load<T>(i[3] + j);
         const T t0r = ar + br, t0i = ai + bi;
         const T t1r = ar - br, t1i = ai - bi;
         const T t2r = cr + dr, t2i = ci + di;
@@ -78,55 +91,56 @@ inline void butterflyDif(double* const* r, double* const* i, const double* w1r, 
         y3r = t1r - t3r;
         y3i = t1i - t3i;
     }
-    const T ur = load(w1r + j), ui = load(w1i + j), vr = load(w2r + j), vi = load(w2i + j);
+    const T ur = load<T>(w1r + j), ui = load<T>(w1i + j), vr = load<T>(w2r + j), vi = load<T>(w2i + j);
     const T xr = ur * vr - ui * vi, xi = ur * vi + ui * vr;
-    store(r[0] + j, y0r);
-    store(i[0] + j, y0i);
-    store(r[1] + j, y2r * vr - y2i * vi);
-    store(i[1] + j, y2r * vi + y2i * vr);
-    store(r[2] + j, y1r * ur - y1i * ui);
-    store(i[2] + j, y1r * ui + y1i * ur);
-    store(r[3] + j, y3r * xr - y3i * xi);
-    store(i[3] + j, y3r * xi + y3i * xr);
+    store<T>(r[0] + j, y0r);
+    store<T>(i[0] + j, y0i);
+    store<T>(r[1] + j, y2r * vr - y2i * vi);
+    store<T>(i[1] + j, y2r * vi + y2i * vr);
+    store<T>(r[2] + j, y1r * ur - y1i * ui);
+    store<T>(i[2] + j, y1r * ui + y1i * ur);
+    store<T>(r[3] + j, y3r * xr - y3i * xi);
+    store<T>(i[3] + j, y3r * xi + y3i * xr);
 }
 
 // One radix-4 decimation-in-time butterfly; `firstOnly` stores only output sub-block 0.
-template <class T, bool firstOnly, class Load, class Store>
-inline void butterflyDit(double* const* r, double* const* i, const double* w1r, const double* w1i,
-                         const double* w2r, const double* w2i, int j, Load load, Store store)
+template <class T, bool firstOnly>
+CORVANE_FFT_INLINE void butterflyDit(double* const* r, double* const* i, const double* w1r, const double* w1i,
+                         const double* w2r, const double* w2i, int j)
 {
-    const T ur = load(w1r + j), ui = load(w1i + j), vr = load(w2r + j), vi = load(w2i + j);
+    const T ur = load<T>(w1r + j), ui = load<T>(w1i + j), vr = load<T>(w2r + j), vi = load<T>(w2i + j);
     const T xr = ur * vr - ui * vi, xi = ur * vi + ui * vr;
-    const T b0r = load(r[0] + j), b0i = load(i[0] + j);
-    const T c1r = load(r[1] + j), c1i = load(i[1] + j);
-    const T c2r = load(r[2] + j), c2i = load(i[2] + j);
-    const T c3r = load(r[3] + j), c3i = load(i[3] + j);
+    const T b0r = load<T>(r[0] + j), b0i = load<T>(i[0] + j);
+    const T c1r = load<T>(r[1] + j), c1i = load<T>(i[1] + j);
+    const T c2r = load<T>(r[2] + j), c2i = load<T>(i[2] + j);
+    const T c3r = load<T>(r[3] + j), c3i = load<T>(i[3] + j);
     const T b1r = c1r * vr - c1i * vi, b1i = c1r * vi + c1i * vr;
     const T b2r = c2r * ur - c2i * ui, b2i = c2r * ui + c2i * ur;
     const T b3r = c3r * xr - c3i * xi, b3i = c3r * xi + c3i * xr;
     const T s0r = b0r + b1r, s0i = b0i + b1i;
     const T s1r = b2r + b3r, s1i = b2i + b3i;
-    store(r[0] + j, s0r + s1r);
-    store(i[0] + j, s0i + s1i);
+    store<T>(r[0] + j, s0r + s1r);
+    store<T>(i[0] + j, s0i + s1i);
     if constexpr (!firstOnly) {
         const T d0r = b0r - b1r, d0i = b0i - b1i;
         const T d1r = b2i - b3i, d1i = b3r - b2r;   // -j (b2 - b3)
-        store(r[1] + j, d0r + d1r);
-        store(i[1] + j, d0i + d1i);
-        store(r[2] + j, s0r - s1r);
-        store(i[2] + j, s0i - s1i);
-        store(r[3] + j, d0r - d1r);
-        store(i[3] + j, d0i - d1i);
+        store<T>(r[1] + j, d0r + d1r);
+        store<T>(i[1] + j, d0i + d1i);
+        store<T>(r[2] + j, s0r - s1r);
+        store<T>(i[2] + j, s0i - s1i);
+        store<T>(r[3] + j, d0r - d1r);
+        store<T>(i[3] + j, d0i - d1i);
     }
 }
 
-// The stages of quarter size 1 (no twiddles) on four points.
-inline void difFour(double* r, double* i)
+// The stages of quarter size 1 (no twiddles) on four points, or on four columns of points.
+template <class T>
+CORVANE_FFT_INLINE void difFour(T* r, T* i)
 {
-    const double t0r = r[0] + r[2], t0i = i[0] + i[2];
-    const double t1r = r[0] - r[2], t1i = i[0] - i[2];
-    const double t2r = r[1] + r[3], t2i = i[1] + i[3];
-    const double t3r = i[1] - i[3], t3i = r[3] - r[1];
+    const T t0r = r[0] + r[2], t0i = i[0] + i[2];
+    const T t1r = r[0] - r[2], t1i = i[0] - i[2];
+    const T t2r = r[1] + r[3], t2i = i[1] + i[3];
+    const T t3r = i[1] - i[3], t3i = r[3] - r[1];
     r[0] = t0r + t2r;
     i[0] = t0i + t2i;
     r[1] = t0r - t2r;
@@ -137,12 +151,13 @@ inline void difFour(double* r, double* i)
     i[3] = t1i - t3i;
 }
 
-inline void ditFour(double* r, double* i)
+template <class T>
+CORVANE_FFT_INLINE void ditFour(T* r, T* i)
 {
-    const double s0r = r[0] + r[1], s0i = i[0] + i[1];
-    const double d0r = r[0] - r[1], d0i = i[0] - i[1];
-    const double s1r = r[2] + r[3], s1i = i[2] + i[3];
-    const double d1r = i[2] - i[3], d1i = r[3] - r[2];
+    const T s0r = r[0] + r[1], s0i = i[0] + i[1];
+    const T d0r = r[0] - r[1], d0i = i[0] - i[1];
+    const T s1r = r[2] + r[3], s1i = i[2] + i[3];
+    const T d1r = i[2] - i[3], d1i = r[3] - r[2];
     r[0] = s0r + s1r;
     i[0] = s0i + s1i;
     r[1] = d0r + d1r;
@@ -153,22 +168,83 @@ inline void ditFour(double* r, double* i)
     i[3] = d0i - d1i;
 }
 
-void difLastStage(int L, double* re, double* im)
+// Columns of 4 W points (W blocks of four): column k holds point k of each block, and back.
+template <class V>
+CORVANE_FFT_INLINE void toColumns(const double* p, V* c)
 {
-    for (int b = 0; b < L; b += 4)
+    if constexpr (kWidth<V> == 4) {
+        const V r0 = load<V>(p), r1 = load<V>(p + 4), r2 = load<V>(p + 8), r3 = load<V>(p + 12);
+        const V t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6), t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+        const V t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6), t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+        c[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        c[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    } else {
+        const V r0 = load<V>(p), r1 = load<V>(p + 2), r2 = load<V>(p + 4), r3 = load<V>(p + 6);
+        c[0] = __builtin_shufflevector(r0, r2, 0, 2);
+        c[1] = __builtin_shufflevector(r0, r2, 1, 3);
+        c[2] = __builtin_shufflevector(r1, r3, 0, 2);
+        c[3] = __builtin_shufflevector(r1, r3, 1, 3);
+    }
+}
+
+template <class V>
+CORVANE_FFT_INLINE void fromColumns(const V* c, double* p)
+{
+    if constexpr (kWidth<V> == 4) {
+        const V t0 = __builtin_shufflevector(c[0], c[1], 0, 4, 2, 6), t1 = __builtin_shufflevector(c[0], c[1], 1, 5, 3, 7);
+        const V t2 = __builtin_shufflevector(c[2], c[3], 0, 4, 2, 6), t3 = __builtin_shufflevector(c[2], c[3], 1, 5, 3, 7);
+        store<V>(p, __builtin_shufflevector(t0, t2, 0, 1, 4, 5));
+        store<V>(p + 4, __builtin_shufflevector(t1, t3, 0, 1, 4, 5));
+        store<V>(p + 8, __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
+        store<V>(p + 12, __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
+    } else {
+        store<V>(p, __builtin_shufflevector(c[0], c[1], 0, 2));
+        store<V>(p + 2, __builtin_shufflevector(c[2], c[3], 0, 2));
+        store<V>(p + 4, __builtin_shufflevector(c[0], c[1], 1, 3));
+        store<V>(p + 6, __builtin_shufflevector(c[2], c[3], 1, 3));
+    }
+}
+
+// The stages of quarter size 1 over a block, W blocks of four at a time.
+template <class V>
+CORVANE_FFT_INLINE void difLastStage(int L, double* re, double* im)
+{
+    int b = 0;
+    for (; b + 4 * kWidth<V> <= L; b += 4 * kWidth<V>) {
+        V r[4], i[4];
+        toColumns<V>(re + b, r);
+        toColumns<V>(im + b, i);
+        difFour(r, i);
+        fromColumns<V>(r, re + b);
+        fromColumns<V>(i, im + b);
+    }
+    for (; b < L; b += 4)
         difFour(re + b, im + b);
 }
 
-void ditFirstStage(int L, double* re, double* im)
+template <class V>
+CORVANE_FFT_INLINE void ditFirstStage(int L, double* re, double* im)
 {
-    for (int b = 0; b < L; b += 4)
+    int b = 0;
+    for (; b + 4 * kWidth<V> <= L; b += 4 * kWidth<V>) {
+        V r[4], i[4];
+        toColumns<V>(re + b, r);
+        toColumns<V>(im + b, i);
+        ditFour(r, i);
+        fromColumns<V>(r, re + b);
+        fromColumns<V>(i, im + b);
+    }
+    for (; b < L; b += 4)
         ditFour(re + b, im + b);
 }
 
 // Decimation in frequency over one block of P = 2^m, natural order in, bit-reversed out. `nonZero`:
 // inputs from this index on are zero. `skipLast`: the stage of quarter size 1 is left to the caller
 // (convolveInnermost).
-void pow2Dif(const double* tr, const double* ti, int m, double* re, double* im, int nonZero, bool skipLast)
+template <class V>
+CORVANE_FFT_INLINE void pow2Dif(const double* tr, const double* ti, int m, double* re, double* im, int nonZero, bool skipLast)
 {
     const int P = 1 << m;
     int span = P;
@@ -196,28 +272,29 @@ void pow2Dif(const double* tr, const double* ti, int m, double* re, double* im, 
             double* r[4] = {re + b, re + b + q, re + b + 2 * q, re + b + 3 * q};
             double* i[4] = {im + b, im + b + q, im + b + 2 * q, im + b + 3 * q};
             if (upperZero) {
-                for (int j = 0; j < q; j += 2)
-                    butterflyDif<Pair, true>(r, i, w1r, w1i, w2r, w2i, j, loadPair, storePair);
+                for (int j = 0; j < q; j += kWidth<V>)
+                    butterflyDif<V, true>(r, i, w1r, w1i, w2r, w2i, j);
             } else {
-                for (int j = 0; j < q; j += 2)
-                    butterflyDif<Pair, false>(r, i, w1r, w1i, w2r, w2i, j, loadPair, storePair);
+                for (int j = 0; j < q; j += kWidth<V>)
+                    butterflyDif<V, false>(r, i, w1r, w1i, w2r, w2i, j);
             }
         }
         nonZero = P;
     }
     if (span == 4 && !skipLast)
-        difLastStage(P, re, im);
+        difLastStage<V>(P, re, im);
 }
 
 // Decimation in time over one block of P = 2^m, bit-reversed in, natural order out. `wanted`: only
 // outputs 0 .. wanted - 1 (<= P) are needed; the last stage computes no others. `skipFirst`: the stage
 // of quarter size 1 was done by the caller (convolveInnermost).
-void pow2Dit(const double* tr, const double* ti, int m, double* re, double* im, int wanted, bool skipFirst)
+template <class V>
+CORVANE_FFT_INLINE void pow2Dit(const double* tr, const double* ti, int m, double* re, double* im, int wanted, bool skipFirst)
 {
     const int P = 1 << m;
     const int last4 = m % 2 == 1 ? P / 2 : P;   // span of the last radix-4 stage
     if (last4 >= 4 && !skipFirst)
-        ditFirstStage(P, re, im);
+        ditFirstStage<V>(P, re, im);
     for (int span = 16; span <= last4; span *= 4) {
         const int q = span / 4;
         const double* w1r = tr + 2 * q;
@@ -229,11 +306,11 @@ void pow2Dit(const double* tr, const double* ti, int m, double* re, double* im, 
             double* r[4] = {re + b, re + b + q, re + b + 2 * q, re + b + 3 * q};
             double* i[4] = {im + b, im + b + q, im + b + 2 * q, im + b + 3 * q};
             if (firstOnly) {
-                for (int j = 0; j < wanted; j += 2)   // wanted <= q, q even: j + 1 < q
-                    butterflyDit<Pair, true>(r, i, w1r, w1i, w2r, w2i, j, loadPair, storePair);
+                for (int j = 0; j < wanted; j += kWidth<V>)   // wanted <= q, q a multiple of 4
+                    butterflyDit<V, true>(r, i, w1r, w1i, w2r, w2i, j);
             } else {
-                for (int j = 0; j < q; j += 2)
-                    butterflyDit<Pair, false>(r, i, w1r, w1i, w2r, w2i, j, loadPair, storePair);
+                for (int j = 0; j < q; j += kWidth<V>)
+                    butterflyDit<V, false>(r, i, w1r, w1i, w2r, w2i, j);
             }
         }
     }
@@ -258,76 +335,79 @@ constexpr double kSin60 = 0.8660254037844386;   // sqrt(3) / 2
 
 // The radix-3 decimation-in-frequency stage: y_s(j) = w^(s j) sum_t x(j + t P) e^(-j 2 pi s t / 3) into
 // block s. `upperZero` when block 2 of the input is zero (zero padding).
-template <bool upperZero>
-void difRadix3Stage(const MixedRadixFft& f, double* re, double* im)
+template <class V, bool upperZero>
+CORVANE_FFT_INLINE void difRadix3Stage(const MixedRadixFft& f, double* re, double* im)
 {
     const int P = f.L / 3;
     const double* w1r = f.twiddleRe + P;
     const double* w1i = f.twiddleIm + P;
     const double* w2r = f.twiddleRe + 2 * P;
     const double* w2i = f.twiddleIm + 2 * P;
-    const Pair half = {0.5, 0.5}, sin60 = {kSin60, kSin60};
-    for (int j = 0; j < P; j += 2) {
-        const Pair ar = loadPair(re + j), ai = loadPair(im + j);
-        const Pair br = loadPair(re + P + j), bi = loadPair(im + P + j);
-        Pair sr = br, si = bi, dr = br, di = bi;
+    const V half = V{} + 0.5, sin60 = V{} + kSin60;
+    for (int j = 0; j < P; j += kWidth<V>) {
+        const V ar = load<V>(re + j), ai = load<V>(im + j);
+        const V br = load<V>(re + P + j), bi = load<V>(im + P + j);
+        V sr = br, si = bi, dr = br, di = bi;
         if constexpr (!upperZero) {
-            const Pair cr = loadPair(re + 2 * P + j), ci = loadPair(im + 2 * P + j);
+            const V cr = load<V>(re + 2 * P + j), ci = load<V>(im + 2 * P + j);
             sr = br + cr;
             si = bi + ci;
             dr = br - cr;
             di = bi - ci;
         }
-        const Pair mr = ar - half * sr, mi = ai - half * si;   // a - (b + c) / 2
-        const Pair er = sin60 * di, ei = sin60 * dr;           // -j sqrt(3) / 2 (b - c) = (er, -ei)
-        const Pair y1r = mr + er, y1i = mi - ei, y2r = mr - er, y2i = mi + ei;
-        const Pair ur = loadPair(w1r + j), ui = loadPair(w1i + j), vr = loadPair(w2r + j), vi = loadPair(w2i + j);
-        storePair(re + j, ar + sr);
-        storePair(im + j, ai + si);
-        storePair(re + P + j, y1r * ur - y1i * ui);
-        storePair(im + P + j, y1r * ui + y1i * ur);
-        storePair(re + 2 * P + j, y2r * vr - y2i * vi);
-        storePair(im + 2 * P + j, y2r * vi + y2i * vr);
+        const V mr = ar - half * sr, mi = ai - half * si;   // a - (b + c) / 2
+        const V er = sin60 * di, ei = sin60 * dr;           // -j sqrt(3) / 2 (b - c) = (er, -ei)
+        const V y1r = mr + er, y1i = mi - ei, y2r = mr - er, y2i = mi + ei;
+        const V ur = load<V>(w1r + j), ui = load<V>(w1i + j), vr = load<V>(w2r + j), vi = load<V>(w2i + j);
+        store<V>(re + j, ar + sr);
+        store<V>(im + j, ai + si);
+        store<V>(re + P + j, y1r * ur - y1i * ui);
+        store<V>(im + P + j, y1r * ui + y1i * ur);
+        store<V>(re + 2 * P + j, y2r * vr - y2i * vi);
+        store<V>(im + 2 * P + j, y2r * vi + y2i * vr);
     }
 }
 
 // The radix-3 decimation-in-time stage: x(j + t P) = sum_s w^(s j) e^(-j 2 pi s t / 3) y_s(j), only for
 // j + t P below `wanted`.
-void ditRadix3Stage(const MixedRadixFft& f, double* re, double* im, int wanted)
+template <class V>
+CORVANE_FFT_INLINE void ditRadix3Stage(const MixedRadixFft& f, double* re, double* im, int wanted)
 {
     const int P = f.L / 3;
     const double* w1r = f.twiddleRe + P;
     const double* w1i = f.twiddleIm + P;
     const double* w2r = f.twiddleRe + 2 * P;
     const double* w2i = f.twiddleIm + 2 * P;
-    const Pair half = {0.5, 0.5}, sin60 = {kSin60, kSin60};
+    const V half = V{} + 0.5, sin60 = V{} + kSin60;
     const bool firstOnly = wanted <= P;
-    const int end = firstOnly ? (wanted + 1) / 2 * 2 : P;   // P even
-    for (int j = 0; j < end; j += 2) {
-        const Pair ar = loadPair(re + j), ai = loadPair(im + j);
-        const Pair xr = loadPair(re + P + j), xi = loadPair(im + P + j);
-        const Pair yr = loadPair(re + 2 * P + j), yi = loadPair(im + 2 * P + j);
-        const Pair ur = loadPair(w1r + j), ui = loadPair(w1i + j), vr = loadPair(w2r + j), vi = loadPair(w2i + j);
-        const Pair br = xr * ur - xi * ui, bi = xr * ui + xi * ur;
-        const Pair cr = yr * vr - yi * vi, ci = yr * vi + yi * vr;
-        const Pair sr = br + cr, si = bi + ci;
-        storePair(re + j, ar + sr);
-        storePair(im + j, ai + si);
+    const int end = firstOnly ? (wanted + 3) / 4 * 4 : P;   // P a multiple of 4
+    for (int j = 0; j < end; j += kWidth<V>) {
+        const V ar = load<V>(re + j), ai = load<V>(im + j);
+        const V xr = load<V>(re + P + j), xi = load<V>(im + P + j);
+        const V yr = load<V>(re + 2 * P + j), yi = load<V>(im + 2 * P + j);
+        const V ur = load<V>(w1r + j), ui = load<V>(w1i + j), vr = load<V>(w2r + j), vi = load<V>(w2i + j);
+        const V br = xr * ur - xi * ui, bi = xr * ui + xi * ur;
+        const V cr = yr * vr - yi * vi, ci = yr * vi + yi * vr;
+        const V sr = br + cr, si = bi + ci;
+        store<V>(re + j, ar + sr);
+        store<V>(im + j, ai + si);
         if (firstOnly)
             continue;
-        const Pair mr = ar - half * sr, mi = ai - half * si;
-        const Pair er = sin60 * (bi - ci), ei = sin60 * (br - cr);
-        storePair(re + P + j, mr + er);
-        storePair(im + P + j, mi - ei);
-        storePair(re + 2 * P + j, mr - er);
-        storePair(im + 2 * P + j, mi + ei);
+        const V mr = ar - half * sr, mi = ai - half * si;
+        const V er = sin60 * (bi - ci), ei = sin60 * (br - cr);
+        store<V>(re + P + j, mr + er);
+        store<V>(im + P + j, mi - ei);
+        store<V>(re + 2 * P + j, mr - er);
+        store<V>(im + 2 * P + j, mi + ei);
     }
 }
 
 // The innermost stages of a convolution over one block of P in one pass: the last forward stage
 // (quarter size 1) on (re, im), the product with the permuted spectrum (gr, gi), and the first stage of
-// the inverse, which runs on the swapped parts (im, re). Without radix-4 stages (P < 4) only the product.
-void convolveInnermost(int L, double* re, double* im, const double* gr, const double* gi)
+// the inverse, which runs on the swapped parts (im, re); W blocks of four at a time, as columns.
+// Without radix-4 stages (P < 4) only the product.
+template <class V>
+CORVANE_FFT_INLINE void convolveInnermost(int L, double* re, double* im, const double* gr, const double* gi)
 {
     if (L < 4) {
         for (int k = 0; k < L; ++k) {
@@ -337,7 +417,25 @@ void convolveInnermost(int L, double* re, double* im, const double* gr, const do
         }
         return;
     }
-    for (int b = 0; b < L; b += 4) {
+    constexpr int kGroup = 4 * kWidth<V>;
+    int b = 0;
+    for (; b + kGroup <= L; b += kGroup) {
+        V r[4], i[4], hr[4], hi[4];
+        toColumns<V>(re + b, r);
+        toColumns<V>(im + b, i);
+        toColumns<V>(gr + b, hr);
+        toColumns<V>(gi + b, hi);
+        difFour(r, i);
+        for (int k = 0; k < 4; ++k) {
+            const V zr = r[k] * hr[k] - i[k] * hi[k];
+            i[k] = r[k] * hi[k] + i[k] * hr[k];
+            r[k] = zr;
+        }
+        ditFour(i, r);
+        fromColumns<V>(r, re + b);
+        fromColumns<V>(i, im + b);
+    }
+    for (; b < L; b += 4) {
         double* r = re + b;
         double* i = im + b;
         difFour(r, i);
@@ -397,49 +495,110 @@ void MixedRadixFft::BuildTables() const
     }
 }
 
+namespace {
+
+template <class V>
+CORVANE_FFT_INLINE void radix3Dif(const MixedRadixFft& f, double* re, double* im, int nonZero)
+{
+    if (nonZero <= 2 * (f.L / 3))
+        difRadix3Stage<V, true>(f, re, im);
+    else
+        difRadix3Stage<V, false>(f, re, im);
+}
+
+template <class V>
+CORVANE_FFT_INLINE void naturalToPermuted(const MixedRadixFft& f, double* re, double* im, int nonZero)
+{
+    const int P = 1 << f.m;
+    if (f.radix == 3) {
+        radix3Dif<V>(f, re, im, nonZero);
+        nonZero = f.L;
+    }
+    for (int b = 0; b < f.L; b += P)
+        pow2Dif<V>(f.twiddleRe, f.twiddleIm, f.m, re + b, im + b, std::min(nonZero - b, P), false);
+}
+
+template <class V>
+CORVANE_FFT_INLINE void permutedToNatural(const MixedRadixFft& f, double* re, double* im, int wanted)
+{
+    const int P = 1 << f.m;
+    for (int b = 0; b < f.L; b += P)
+        pow2Dit<V>(f.twiddleRe, f.twiddleIm, f.m, re + b, im + b, f.radix == 1 ? std::min(wanted, P) : P, false);
+    if (f.radix == 3)
+        ditRadix3Stage<V>(f, re, im, wanted);
+}
+
+template <class V>
+CORVANE_FFT_INLINE void convolve(const MixedRadixFft& f, double* re, double* im, int nonZero, const double* gr,
+                                 const double* gi, int wanted)
+{
+    const int P = 1 << f.m;
+    if (f.radix == 3) {
+        radix3Dif<V>(f, re, im, nonZero);
+        nonZero = f.L;
+    }
+    // Each block through its forward stages, the product and its inverse stages while it is in cache;
+    // the inverse runs on the swapped parts.
+    for (int b = 0; b < f.L; b += P) {
+        pow2Dif<V>(f.twiddleRe, f.twiddleIm, f.m, re + b, im + b, std::min(nonZero - b, P), true);
+        convolveInnermost<V>(P, re + b, im + b, gr + b, gi + b);
+        pow2Dit<V>(f.twiddleRe, f.twiddleIm, f.m, im + b, re + b, f.radix == 1 ? std::min(wanted, P) : P, true);
+    }
+    if (f.radix == 3)
+        ditRadix3Stage<V>(f, im, re, wanted);
+}
+
+// The same kernels on four doubles at a time where the processor has AVX: the same IEEE operations
+// in the same order, so both give the same bits.
+#define CORVANE_FFT_AVX __attribute__((target("avx")))
+
+CORVANE_FFT_AVX void naturalToPermutedAvx(const MixedRadixFft& f, double* re, double* im, int nonZero)
+{
+    naturalToPermuted<Quad>(f, re, im, nonZero);
+}
+
+CORVANE_FFT_AVX void permutedToNaturalAvx(const MixedRadixFft& f, double* re, double* im, int wanted)
+{
+    permutedToNatural<Quad>(f, re, im, wanted);
+}
+
+CORVANE_FFT_AVX void convolveAvx(const MixedRadixFft& f, double* re, double* im, int nonZero, const double* gr,
+                                 const double* gi, int wanted)
+{
+    convolve<Quad>(f, re, im, nonZero, gr, gi, wanted);
+}
+
+bool useAvx(const MixedRadixFft& f)
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx && !f.pairsOnly && f.m >= 2;   // every radix-4 quarter size but 1 a multiple of 4
+}
+
+} // namespace
+
 void MixedRadixFft::NaturalToPermuted(double* re, double* im, int nonZero) const
 {
-    const int P = 1 << m;
-    if (radix == 3) {
-        if (nonZero <= 2 * P)
-            difRadix3Stage<true>(*this, re, im);
-        else
-            difRadix3Stage<false>(*this, re, im);
-        nonZero = L;
-    }
-    for (int b = 0; b < L; b += P)
-        pow2Dif(twiddleRe, twiddleIm, m, re + b, im + b, std::min(nonZero - b, P), false);
+    if (useAvx(*this))
+        naturalToPermutedAvx(*this, re, im, nonZero);
+    else
+        naturalToPermuted<Pair>(*this, re, im, nonZero);
 }
 
 void MixedRadixFft::PermutedToNatural(double* re, double* im, int wanted) const
 {
-    const int P = 1 << m;
-    for (int b = 0; b < L; b += P)
-        pow2Dit(twiddleRe, twiddleIm, m, re + b, im + b, radix == 1 ? std::min(wanted, P) : P, false);
-    if (radix == 3)
-        ditRadix3Stage(*this, re, im, wanted);
+    if (useAvx(*this))
+        permutedToNaturalAvx(*this, re, im, wanted);
+    else
+        permutedToNatural<Pair>(*this, re, im, wanted);
 }
 
 void MixedRadixFft::Convolve(double* re, double* im, int nonZero, const double* spectrumRe,
                              const double* spectrumIm, int wanted) const
 {
-    const int P = 1 << m;
-    if (radix == 3) {
-        if (nonZero <= 2 * P)
-            difRadix3Stage<true>(*this, re, im);
-        else
-            difRadix3Stage<false>(*this, re, im);
-        nonZero = L;
-    }
-    // Each block through its forward stages, the product and its inverse stages while it is in cache;
-    // the inverse runs on the swapped parts.
-    for (int b = 0; b < L; b += P) {
-        pow2Dif(twiddleRe, twiddleIm, m, re + b, im + b, std::min(nonZero - b, P), true);
-        convolveInnermost(P, re + b, im + b, spectrumRe + b, spectrumIm + b);
-        pow2Dit(twiddleRe, twiddleIm, m, im + b, re + b, radix == 1 ? std::min(wanted, P) : P, true);
-    }
-    if (radix == 3)
-        ditRadix3Stage(*this, im, re, wanted);
+    if (useAvx(*this))
+        convolveAvx(*this, re, im, nonZero, spectrumRe, spectrumIm, wanted);
+    else
+        convolve<Pair>(*this, re, im, nonZero, spectrumRe, spectrumIm, wanted);
 }
 
 } // namespace corvane

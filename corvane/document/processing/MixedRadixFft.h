@@ -15,6 +15,9 @@ struct MixedRadixFft {
     int32_t m = 0;                  // log2 P
     double* twiddleRe = nullptr;    // L doubles each, filled by BuildTables
     double* twiddleIm = nullptr;
+    // The kernels run on four doubles at a time where the processor has AVX, else on two: the same
+    // operations in the same order, the same bits. True: two even with AVX (tests).
+    bool pairsOnly = false;
 
     // The shortest length >= `atLeast` with 3 * 2^m only for m >= 2; false above 2^maxLog2 points.
     bool ChooseLength(long atLeast, int maxLog2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -92,7 +93,13 @@ TEST(MixedRadixFft, ForwardAndNaturalOrderTransformsEqualTheDirectDft)
             re[t] = static_cast<double>(x[t].real());
             im[t] = static_cast<double>(x[t].imag());
         }
+        std::vector<double> pairRe = re, pairIm = im;
         fft.f.NaturalToPermuted(re.data(), im.data(), nonZero);
+        fft.f.pairsOnly = true;
+        fft.f.NaturalToPermuted(pairRe.data(), pairIm.data(), nonZero);
+        fft.f.pairsOnly = false;
+        EXPECT_EQ(pairRe, re) << c.L;   // the widest kernels and the two-wide ones agree bit for bit
+        EXPECT_EQ(pairIm, im) << c.L;
         for (int k = 0; k < c.L; ++k) {
             const int at = fft.position(k);
             EXPECT_NEAR(re[at], static_cast<double>(X[k].real()), tolerance) << c.L << " k " << k;
@@ -105,7 +112,14 @@ TEST(MixedRadixFft, ForwardAndNaturalOrderTransformsEqualTheDirectDft)
             im[fft.position(k)] = static_cast<double>(x[k].imag());
         }
         const int wanted = c.L > 4 ? c.L / 3 + 1 : c.L;   // a partial last stage
+        pairRe = re;
+        pairIm = im;
         fft.f.PermutedToNatural(re.data(), im.data(), wanted);
+        fft.f.pairsOnly = true;
+        fft.f.PermutedToNatural(pairRe.data(), pairIm.data(), wanted);
+        fft.f.pairsOnly = false;
+        EXPECT_TRUE(std::equal(re.begin(), re.begin() + wanted, pairRe.begin())) << c.L;
+        EXPECT_TRUE(std::equal(im.begin(), im.begin() + wanted, pairIm.begin())) << c.L;
         for (int k = 0; k < wanted; ++k) {
             EXPECT_NEAR(re[k], static_cast<double>(X[k].real()), tolerance) << c.L << " k " << k;
             EXPECT_NEAR(im[k], static_cast<double>(X[k].imag()), tolerance) << c.L << " k " << k;
@@ -130,7 +144,12 @@ TEST(MixedRadixFft, ConvolveIsLTimesTheCircularConvolution)
         }
         fft.f.NaturalToPermuted(gr.data(), gi.data(), c.L);
         const int wanted = (c.L + 1) / 2;
+        std::vector<double> pairRe = re, pairIm = im;
         fft.f.Convolve(re.data(), im.data(), nonZero, gr.data(), gi.data(), wanted);
+        fft.f.pairsOnly = true;
+        fft.f.Convolve(pairRe.data(), pairIm.data(), nonZero, gr.data(), gi.data(), wanted);
+        EXPECT_TRUE(std::equal(re.begin(), re.begin() + wanted, pairRe.begin())) << c.L;
+        EXPECT_TRUE(std::equal(im.begin(), im.begin() + wanted, pairIm.begin())) << c.L;
         std::vector<Cx> y(c.L);
         for (int k = 0; k < c.L; ++k)
             for (int t = 0; t < nonZero; ++t)
