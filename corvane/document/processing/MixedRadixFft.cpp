@@ -470,7 +470,8 @@ bool MixedRadixFft::ChooseLength(long atLeast, int maxLog2)
 // Twiddles of the radix-2 stages, e^(-j pi i / h) for the stage of half-size h at index h + i (h up
 // to P / 2): the largest stage's row, and each smaller stage's row every (P / 2h)-th of it. With a
 // radix-3 stage (L = 3P), its twiddles w^j and w^2j, w = e^(-j 2 pi / L), j = 0 .. P - 1, at P + j
-// and 2P + j.
+// and 2P + j; w^2j and the largest radix-2 row, w^3i, are copied from w^k, k < P, as w^k for
+// P <= k < 3P / 2 is -conj w^(3P / 2 - k) and for 3P / 2 <= k < 2P is -w^(k - 3P / 2).
 void MixedRadixFft::BuildTables() const
 {
     const int P = 1 << m;
@@ -478,14 +479,41 @@ void MixedRadixFft::BuildTables() const
     double* ti = twiddleIm;
     tr[0] = 1.0;
     ti[0] = 0.0;
-    if (radix == 3) {
-        unitRoots(tr + P, ti + P, L, P);
-        unitRoots(tr + 2 * P, ti + 2 * P, L / 2, P);   // L even: P >= 4
-    }
     if (P < 2)
         return;
     const int top = P / 2;
-    unitRoots(tr + top, ti + top, P, top);
+    if (radix == 3) {
+        const double* wr = tr + P;
+        const double* wi = ti + P;
+        unitRoots(tr + P, ti + P, L, P);
+        const int half = 3 * P / 2;   // w^half = -1
+        double* w2r = tr + 2 * P;
+        double* w2i = ti + 2 * P;
+        int j = 0;
+        for (; 2 * j < P; ++j) {
+            w2r[j] = wr[2 * j];
+            w2i[j] = wi[2 * j];
+        }
+        for (; 2 * j < half; ++j) {
+            w2r[j] = -wr[half - 2 * j];
+            w2i[j] = wi[half - 2 * j];
+        }
+        for (; j < P; ++j) {
+            w2r[j] = -wr[2 * j - half];
+            w2i[j] = -wi[2 * j - half];
+        }
+        int i = 0;
+        for (; 3 * i < P; ++i) {
+            tr[top + i] = wr[3 * i];
+            ti[top + i] = wi[3 * i];
+        }
+        for (; i < top; ++i) {   // 3i < half
+            tr[top + i] = -wr[half - 3 * i];
+            ti[top + i] = wi[half - 3 * i];
+        }
+    } else {
+        unitRoots(tr + top, ti + top, P, top);
+    }
     for (int h = top / 2; h >= 1; h /= 2) {
         const int stride = top / h;
         for (int j = 0; j < h; ++j) {
