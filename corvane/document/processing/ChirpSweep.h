@@ -11,8 +11,8 @@ namespace corvane {
 // rotation advances by the recurrence e^(j phase(k + 1)) = e^(j phase(k)) d(k), d(k + 1) = d(k) e^(j 2a),
 // restarted from sin and cos every kChirpRestart points so that its rounding stays below that of the
 // phase argument itself. Each block's recurrence is a chain of dependent multiplies: four blocks
-// advance side by side in two pairs of doubles (GCC vector extension, plain IEEE operations), so
-// every value is the one a block on its own gives, and the rest two at a time.
+// advance side by side in two pairs of doubles (GCC vector extension, plain IEEE operations); the
+// first block's step is rotated into the other three's.
 template <class Sink>
 void chirpSweep(double a, double b, double c, int count, Sink&& sink)
 {
@@ -20,20 +20,32 @@ void chirpSweep(double a, double b, double c, int count, Sink&& sink)
     constexpr int kChirpRestart = 32;
     const double er = std::cos(2.0 * a), ei = std::sin(2.0 * a);
     const double br = std::cos(b), bi = std::sin(b);   // the step of a sweep without a chirp (a = 0)
-    auto start = [a, b, c, br, bi](int k0, double& cr, double& ci, double& dr, double& di) {
+    auto startPhase = [a, b, c](int k0, double& cr, double& ci) {
         const double dk = k0;
         const double phase = a * dk * dk + b * dk + c;
         cr = std::cos(phase);
         ci = std::sin(phase);
+    };
+    auto startStep = [a, b, br, bi](int k0, double& dr, double& di) {
         if (a == 0.0) {
             dr = br;
             di = bi;
         } else {
-            const double step = a * (2.0 * dk + 1.0) + b;
+            const double step = a * (2.0 * k0 + 1.0) + b;
             dr = std::cos(step);
             di = std::sin(step);
         }
     };
+    auto start = [&](int k0, double& cr, double& ci, double& dr, double& di) {
+        startPhase(k0, cr, ci);
+        startStep(k0, dr, di);
+    };
+    // The steps of the next blocks of a group: d(k0 + q R) = d(k0) e^(j 2a q R).
+    double gr[4] = {1.0, 0.0, 0.0, 0.0}, gi[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int q = 1; q < 4; ++q) {
+        gr[q] = std::cos(2.0 * a * q * kChirpRestart);
+        gi[q] = std::sin(2.0 * a * q * kChirpRestart);
+    }
     auto advance = [er, ei](auto& cr, auto& ci, auto& dr, auto& di) {
         const auto nr = cr * dr - ci * di;
         ci = cr * di + ci * dr;
@@ -45,8 +57,12 @@ void chirpSweep(double a, double b, double c, int count, Sink&& sink)
     int k0 = 0;
     for (; k0 + 4 * kChirpRestart <= count; k0 += 4 * kChirpRestart) {
         double r[4], i[4], s[4], t[4];
-        for (int q = 0; q < 4; ++q)
-            start(k0 + q * kChirpRestart, r[q], i[q], s[q], t[q]);
+        startStep(k0, s[0], t[0]);
+        for (int q = 0; q < 4; ++q) {
+            startPhase(k0 + q * kChirpRestart, r[q], i[q]);
+            s[q] = s[0] * gr[q] - t[0] * gi[q];   // q = 0: times exactly 1
+            t[q] = s[0] * gi[q] + t[0] * gr[q];
+        }
         Lanes cr[2] = {{r[0], r[1]}, {r[2], r[3]}}, ci[2] = {{i[0], i[1]}, {i[2], i[3]}};   // blocks 0, 1 | 2, 3
         Lanes dr[2] = {{s[0], s[1]}, {s[2], s[3]}}, di[2] = {{t[0], t[1]}, {t[2], t[3]}};
         for (int t = 0; t < kChirpRestart; ++t) {
