@@ -53,7 +53,7 @@ CORVANE_FFT_INLINE V load(const double* p)
 }
 
 template <class V>
-CORVANE_FFT_INLINE void store(double* p, V v)
+CORVANE_FFT_INLINE void store(double* p, const V& v)
 {
     std::memcpy(p, &v, sizeof v);
 }
