@@ -169,6 +169,29 @@ TEST(TdrTransform, PureDelayPeaksAtTheDelayAndShortRangesAreSkipped)
     }
 }
 
+TEST(TdrTransform, KeepsThePlanFromScanToScanWhileTheSettingsStay)
+{
+    const int points = 401;
+    ScanDataSet set;
+    makeSet(set, points, 10e6, 410e6);
+    set.tdrEnable = 1;
+    set.tdrWindow = kWindowHamming;
+    set.tdrEndTime = 20e3;
+    DisplayBank d(points);
+    TdrSettings s;
+    TdrTransform(set, 0, points - 1, d.ptrs.data(), s);
+    ASSERT_TRUE(set.tdrPlan);
+    const ChirpZPlan* plan = set.tdrPlan.get();
+    set.tdrPlan->outputCount = -7;   // any update of the plan writes it back
+    TdrTransform(set, 5, 5, d.ptrs.data(), s);   // point by point during the next scan
+    TdrTransform(set, 0, points - 1, d.ptrs.data(), s);
+    EXPECT_EQ(set.tdrPlan.get(), plan);
+    EXPECT_EQ(set.tdrPlan->outputCount, -7);
+    set.tdrEndTime = 30e3;
+    TdrTransform(set, 0, points - 1, d.ptrs.data(), s);
+    EXPECT_EQ(set.tdrPlan->outputCount, points);
+}
+
 TEST(TdrTransform, LowPassGivesARealResponseAndTheImpedanceOfALoad)
 {
     // 1, 2, ... 201 MHz: N = 403. A 75-ohm resistor behind a 10 ns line of 50 ohms.
