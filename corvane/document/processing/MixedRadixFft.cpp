@@ -577,8 +577,14 @@ CORVANE_FFT_INLINE void convolve(const MixedRadixFft& f, double* re, double* im,
 }
 
 // The same kernels on four doubles at a time where the processor has AVX: the same IEEE operations
-// in the same order, so both give the same bits.
+// in the same order, so both give the same bits. Other processors take the two-wide kernels.
+#if defined(__x86_64__) || defined(__i386__)
 #define CORVANE_FFT_AVX __attribute__((target("avx")))
+#define CORVANE_FFT_HAS_AVX() __builtin_cpu_supports("avx")
+#else
+#define CORVANE_FFT_AVX
+#define CORVANE_FFT_HAS_AVX() false
+#endif
 
 CORVANE_FFT_AVX void naturalToPermutedAvx(const MixedRadixFft& f, double* re, double* im, int nonZero)
 {
@@ -598,7 +604,7 @@ CORVANE_FFT_AVX void convolveAvx(const MixedRadixFft& f, double* re, double* im,
 
 bool useAvx(const MixedRadixFft& f)
 {
-    static const bool avx = __builtin_cpu_supports("avx");
+    static const bool avx = CORVANE_FFT_HAS_AVX();
     return avx && !f.pairsOnly && f.m >= 2;   // every radix-4 quarter size but 1 a multiple of 4
 }
 
