@@ -166,6 +166,9 @@ FIGURES = [
     ("repaint, grid redrawn", "ui/graph/bench_ui_graph", "FullRepaintGridRedrawn", "BarePolylines", None),
     ("Touchstone read", "files/bench_dataset_files", "BM_ReadS2p2001", "skrf-read", 20.0),
     ("Touchstone write", "files/bench_dataset_files", "BM_WriteS2p2001", "skrf-write", 20.0),
+    # No anchor: the write's text alone, into memory; the rest of the write is the file system's
+    # (write, fdatasync, rename over the earlier file).
+    ("  of it formatting", "files/bench_dataset_files", "BM_FormatS2p2001", None, None),
     ("SOLT run", "calibration/bench_calibration", "BM_ComputeErrorTerms", solt_run, None),
     ("SOLT apply", "calibration/bench_calibration", "BM_CorrectPointsTwelveTerm",
      lambda: cal_done.apply_cal(cal_raw), None),
