@@ -10,6 +10,8 @@ __sfr __at(0x80) IOA;
 __sfr __at(0x81) SP;
 __sfr __at(0x82) DPL0;
 __sfr __at(0x83) DPH0;
+__sfr __at(0x84) DPL1;
+__sfr __at(0x85) DPH1;
 __sfr __at(0x86) DPS;
 __sfr __at(0x87) PCON;
 __sfr __at(0x88) TCON;

@@ -38,14 +38,65 @@ static void chipSelect(uint8_t sel, __bit level)
         PB1 = level;
 }
 
+/* Port B chip select lines of the converters `mode` reads. */
+static uint8_t chipSelects(uint8_t mode)
+{
+    if (mode & VNA_MODE_ADC2_ONLY)
+        return 0x02;
+    if (mode & VNA_MODE_BOTH)
+        return 0x22;
+    return 0x20;
+}
+
 /* Raise chip select (aborts a pending data output and starts a conversion), take the clock low,
- * lower chip select with the clock low (external serial clock). */
+ * lower chip select with the clock low (external serial clock). Straight-line: the converters
+ * idle until it has run. */
 void startConversion(uint8_t mode)
 {
-    uint8_t sel = selection(mode);
-    chipSelect(sel, 1);
-    PB0 = 0;
-    chipSelect(sel, 0);
+    if (mode & VNA_MODE_ADC2_ONLY) {
+        PB1 = 1;
+        PB0 = 0;
+        PB1 = 0;
+    } else if (mode & VNA_MODE_BOTH) {
+        PB5 = 1;
+        PB1 = 1;
+        PB0 = 0;
+        PB5 = 0;
+        PB1 = 0;
+    } else {
+        PB5 = 1;
+        PB0 = 0;
+        PB5 = 0;
+    }
+}
+
+/* Polls the ready lines in a tight loop while nothing else needs the polling pass: no new tick
+ * (settle and time-out counts), no setup request or suspend, no command packet arriving that the
+ * pass would take or preload, no reply to commit and no sweep. */
+static __bit waitReady(uint8_t sel)
+{
+    uint8_t tick = g_tick;
+    __bit watchCommands = !(f_holdCommands && f_preloaded);
+    if (!f_holdReplies || f_sweep)
+        return ready(sel);
+    if (!(EP2CS & bmEPEMPTY)) {
+        /* already seen by this pass: taken next pass, or not to be preloaded */
+        if (!f_holdCommands)
+            return ready(sel);
+        watchCommands = 0;
+    }
+    for (;;) {
+        if (sel == SEL_BOTH) {
+            if (PA7 && PB7)
+                return 1;
+        } else if (ready(sel)) {
+            return 1;
+        }
+        if (g_tick != tick || g_setupPending || g_suspendPending)
+            return 0;
+        if (watchCommands && !(EP2CS & bmEPEMPTY))
+            return 0;
+    }
 }
 
 static void abandonPoint(void)
@@ -60,37 +111,27 @@ static void abandonPoint(void)
     g_status &= ~(VNA_ST_READINGS | VNA_ST_NOT_STARTED);
 }
 
-/* One reading: 32 clock cycles, most significant bit first. The serial input carries mode bits
- * 4-0 in the first five cycles (the next conversion's speed), low afterwards. Data are sampled
- * with the clock high; the clock stays high after the 32nd bit. */
-static void readWords(uint8_t sel)
+static void store4(__xdata uint8_t* out, const __data uint8_t* in)
 {
-    __xdata uint8_t* out1 = g_data + ((uint16_t)g_stored << 2);
-    __xdata uint8_t* out2 = sel == SEL_BOTH ? out1 + 4 : out1;
-    uint8_t sdi = (uint8_t)(g_mode << 3);
-    uint8_t byteIndex, bit;
-    for (byteIndex = 0; byteIndex < 4; ++byteIndex) {
-        uint8_t a = 0, b = 0;
-        for (bit = 0; bit < 8; ++bit) {
-            PA5 = (sdi & 0x80) ? 1 : 0;
-            sdi <<= 1;
-            PB0 = 1;
-            a <<= 1;
-            b <<= 1;
-            if (!PA7)
-                a |= 1;
-            if (!PB7)
-                b |= 1;
-            if (byteIndex != 3 || bit != 7)
-                PB0 = 0;
-        }
-        if (sel & SEL_ADC1)
-            out1[byteIndex] = a;
-        if (sel & SEL_ADC2)
-            out2[byteIndex] = b;
+    *out++ = *in++;
+    *out++ = *in++;
+    *out++ = *in++;
+    *out = *in;
+}
+
+/* Stores the last reading of the selected converters, four bytes each, big-endian. */
+static void storeWords(uint8_t sel)
+{
+    __xdata uint8_t* out = g_data + ((uint16_t)g_stored << 2);
+    if (sel & SEL_ADC1) {
+        store4(out, g_word);
+        out += 4;
+        ++g_stored;
     }
-    PA5 = 0;
-    g_stored += sel == SEL_BOTH ? 2 : 1;
+    if (sel & SEL_ADC2) {
+        store4(out, g_word + 4);
+        ++g_stored;
+    }
 }
 
 static void startPhase(uint8_t sel)
@@ -140,7 +181,7 @@ static void startPhase(uint8_t sel)
 
 static void readPhase(uint8_t sel)
 {
-    if (!ready(sel)) {
+    if (!waitReady(sel)) {
         if (g_timeout >= 4)
             abandonPoint();
         return;
@@ -160,20 +201,24 @@ static void readPhase(uint8_t sel)
         abandonPoint();
         return;
     }
-    readWords(sel);
-    --g_readingsLeft;
-    g_timeout = 0;
-    if (g_readingsLeft != 0) {
-        PB0 = 0; /* 32nd falling edge: next conversion */
-        return;
+    /* the converters idle from the ready line until the next conversion starts: readWord starts
+       it before it sorts the samples */
+    if (g_readingsLeft != 1) {
+        readWord(NEXT_CLOCK_LOW);
+    } else if (f_strobed && f_quickStart) {
+        readWord(chipSelects(g_nextMode));
+        f_convStarted = 1;
+    } else {
+        readWord(0);
     }
+    --g_readingsLeft;
+    storeWords(sel);
+    g_timeout = 0;
+    if (g_readingsLeft != 0)
+        return;
     f_convRunning = 0;
     f_holdReplies = 0;
     g_status |= VNA_ST_READINGS;
-    if (f_strobed && f_quickStart) {
-        startConversion(g_nextMode);
-        f_convStarted = 1;
-    }
 }
 
 void acquisitionStep(void)

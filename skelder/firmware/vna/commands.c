@@ -24,11 +24,13 @@ static __xdata uint8_t s_dds1[VNA_DDS_VALUE_LEN];
 static __xdata uint8_t s_dds2[VNA_DDS_VALUE_LEN];
 static uint32_t s_sweepCounter;
 
+/* Bytes 1 to `last` of the packet; those beyond its `length` become 0. */
 static void copyPacket(const __xdata uint8_t* p, uint8_t length, uint8_t last)
 {
-    uint8_t i;
-    for (i = 1; i <= last; ++i)
-        g_packet[i] = i < length ? p[i] : 0;
+    uint8_t i = length > last ? last : (uint8_t)(length - 1);
+    xdataCopy(g_packet + 1, p + 1, i);
+    for (++i; i <= last; ++i)
+        g_packet[i] = 0;
 }
 
 /* Settle in 8 us units (flag 0x20, and always for a count of 0) is raised to `minSettle` and
@@ -302,10 +304,10 @@ void commitReply(void)
     q[VNA_REPLY_PORTB] = IOB;
     q[VNA_REPLY_COUNT] = 0;
     if (g_status & VNA_ST_READINGS) {
-        uint8_t i, n = (uint8_t)(g_stored << 2);
+        uint8_t n = (uint8_t)(g_stored << 2);
         q[VNA_REPLY_COUNT] = g_stored;
-        for (i = 0; i < n; ++i)
-            q[VNA_REPLY_WORDS + i] = g_data[i];
+        if (n != 0)
+            xdataCopy(q + VNA_REPLY_WORDS, g_data, n);
         length += n;
         g_stored = 0;
         g_status &= ~(VNA_ST_READINGS | VNA_ST_READY_EARLY);

@@ -47,26 +47,6 @@ void ddsReset(void)
     g_packet[VNA_POINT_COUNT] = 0;
 }
 
-/* Shifts two 5-byte values (control byte, 32-bit word big-endian) into both chips at once: bytes
- * from index 4 down to 0, each least significant bit first. */
-void ddsLoad(const __xdata uint8_t* dds1, const __xdata uint8_t* dds2)
-{
-    uint8_t i = VNA_DDS_VALUE_LEN;
-    while (i != 0) {
-        uint8_t a, b, bit;
-        --i;
-        a = dds1[i];
-        b = dds2[i];
-        for (bit = 0; bit < 8; ++bit) {
-            PA6 = a & 1;
-            PA5 = b & 1;
-            PULSE(PA3);
-            a >>= 1;
-            b >>= 1;
-        }
-    }
-}
-
 /* Count byte bit 7 applies its switch bits: bit 5 to PA0, bit 6 to PA1. */
 void applySwitchBits(uint8_t countByte)
 {

@@ -27,6 +27,13 @@ extern __bit f_speedOverride, f_sweep, f_holdCommands, f_holdReplies, f_convRunn
 extern __xdata uint8_t g_packet[28]; /* bytes 1-27 of the last point or sweep packet */
 extern __xdata __at(0xE000) uint8_t g_data[240]; /* readings, 4 bytes each, big-endian, in scratch RAM */
 
+/* serialio.c */
+extern __data uint8_t g_word[8]; /* the last reading: ADC1's four bytes, then ADC2's, big-endian */
+#define NEXT_CLOCK_LOW 0x80 /* readWord: more readings follow: the 32nd falling edge starts the next */
+void readWord(uint8_t next);
+void ddsLoad(const __xdata uint8_t* dds1, const __xdata uint8_t* dds2);
+void xdataCopy(__xdata uint8_t* dst, const __xdata uint8_t* src, uint8_t n);
+
 /* timer.c */
 void timerInit(void);
 void clockService(void);
@@ -36,7 +43,6 @@ void timer0Expire(void);
 
 /* dds.c: PA2 update strobe, PA3 serial clock, PA4 reset, PA5 DDS2 data, PA6 DDS1 data */
 void ddsReset(void);
-void ddsLoad(const __xdata uint8_t* dds1, const __xdata uint8_t* dds2);
 void ddsStrobe(void);
 void applySwitchBits(uint8_t countByte);
 

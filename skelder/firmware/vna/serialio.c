@@ -1,0 +1,176 @@
+/* The firmware's timing-critical transfers, in assembly: the converters' 32-bit reading, the DDS
+ * load and the block copy. Kept apart from their callers: SDCC saves a caller's live registers only
+ * around calls into other files, and these routines use all of R0-R7. */
+#include "fx2regs.h"
+#include "firmware.h"
+#include "vna_protocol.h"
+
+__data uint8_t g_word[8];
+
+/* One reading: 32 clock cycles, most significant bit first, unrolled. The serial input carries
+ * mode bits 4-0 in the first five cycles (the next conversion's speed), low afterwards. With the
+ * clock high both ports are pushed onto the stack as they stand (sampling both data lines in two
+ * instructions); the clock stays high after the 32nd bit. Then, as `next` says, the clock goes low
+ * (NEXT_CLOCK_LOW) or the chip selects of port B in `next` rise and fall around a falling clock
+ * (the next point's conversion starts at once), or nothing happens. Only then are the samples
+ * taken back off the stack into g_word (a low level is a 1 bit): the converters already convert
+ * again meanwhile. The return address is held in R6/R7 (bank 0, addresses 6 and 7) while the samples sit on the stack. */
+void readWord(uint8_t next) __naked
+{
+    next;
+    __asm
+    .macro RDSDI
+    rlc a
+    mov _PA5,c
+    setb _PB0
+    push _IOA
+    push _IOB
+    clr _PB0
+    .endm
+    .macro RDBIT
+    setb _PB0
+    push _IOA
+    push _IOB
+    clr _PB0
+    .endm
+    mov r5,dpl
+    pop 0x07
+    pop 0x06
+    mov a,_g_mode
+    swap a
+    rr a
+    RDSDI
+    RDSDI
+    RDSDI
+    RDSDI
+    RDSDI
+    clr _PA5
+    .rept 26
+    RDBIT
+    .endm
+    setb _PB0
+    push _IOA
+    push _IOB
+    mov a,r5
+    jz 00003$
+    jb acc.7,00002$
+    orl _IOB,a
+    clr _PB0
+    cpl a
+    anl _IOB,a
+    sjmp 00003$
+00002$:
+    clr _PB0
+00003$:
+    ; the samples, last bit first: port B (ADC2 on bit 7), then port A (ADC1 on bit 7)
+    mov r0,#(_g_word + 3)
+    mov r1,#(_g_word + 7)
+00004$:
+    mov r4,#8
+00005$:
+    pop acc
+    rlc a
+    mov a,r3
+    rrc a
+    mov r3,a
+    pop acc
+    rlc a
+    mov a,r2
+    rrc a
+    mov r2,a
+    djnz r4,00005$
+    cpl a
+    mov @r0,a
+    mov a,r3
+    cpl a
+    mov @r1,a
+    dec r1
+    dec r0
+    cjne r0,#(_g_word - 1),00004$
+    push 0x06
+    push 0x07
+    ret
+    __endasm;
+}
+
+static __data uint8_t s_load[2 * VNA_DDS_VALUE_LEN];
+
+/* Shifts two 5-byte values (control byte, 32-bit word big-endian) into both chips at once: bytes
+ * from index 4 down to 0, each least significant bit first, DDS1's bit from A and DDS2's from B,
+ * one word clock per bit. */
+void ddsLoad(const __xdata uint8_t* dds1, const __xdata uint8_t* dds2) __naked
+{
+    dds1;
+    dds2;
+    __asm
+    .macro DDSBIT bb
+    rrc a
+    mov _PA6,c
+    mov c,bb
+    mov _PA5,c
+    setb _PA3
+    clr _PA3
+    .endm
+    ; the two values into internal RAM: DDS1 at s_load, DDS2 at s_load + 5
+    mov r0,#_s_load
+    mov r7,#5
+00001$:
+    movx a,@dptr
+    mov @r0,a
+    inc dptr
+    inc r0
+    djnz r7,00001$
+    mov dpl,_ddsLoad_PARM_2
+    mov dph,(_ddsLoad_PARM_2 + 1)
+    mov r7,#5
+00002$:
+    movx a,@dptr
+    mov @r0,a
+    inc dptr
+    inc r0
+    djnz r7,00002$
+    ; index 4 down to 0
+    mov r0,#(_s_load + 4)
+    mov r1,#(_s_load + 9)
+    mov r7,#5
+00003$:
+    mov a,@r1
+    mov b,a
+    mov a,@r0
+    DDSBIT b.0
+    DDSBIT b.1
+    DDSBIT b.2
+    DDSBIT b.3
+    DDSBIT b.4
+    DDSBIT b.5
+    DDSBIT b.6
+    DDSBIT b.7
+    dec r0
+    dec r1
+    djnz r7,00003$
+    ret
+    __endasm;
+}
+
+/* Copies `n` bytes (1 to 255) with the two data pointers: the source on DPTR1, the destination on
+ * DPTR0. */
+void xdataCopy(__xdata uint8_t* dst, const __xdata uint8_t* src, uint8_t n) __naked
+{
+    dst;
+    src;
+    n;
+    __asm
+    mov r7,_xdataCopy_PARM_3
+    mov _DPL1,_xdataCopy_PARM_2
+    mov _DPH1,(_xdataCopy_PARM_2 + 1)
+00001$:
+    inc _DPS
+    movx a,@dptr
+    inc dptr
+    inc _DPS
+    movx @dptr,a
+    inc dptr
+    djnz r7,00001$
+    ret
+    __endasm;
+}
