@@ -39,7 +39,7 @@ static void chipSelect(uint8_t sel, __bit level)
 }
 
 /* Port B chip select lines of the converters `mode` reads. */
-static uint8_t chipSelects(uint8_t mode)
+uint8_t chipSelects(uint8_t mode)
 {
     if (mode & VNA_MODE_ADC2_ONLY)
         return 0x02;
@@ -70,29 +70,28 @@ void startConversion(uint8_t mode)
     }
 }
 
-/* Polls the ready lines in a tight loop while nothing else needs the polling pass: no new tick
- * (settle and time-out counts), no setup request or suspend, no command packet arriving that the
- * pass would take or preload, no reply to commit and no sweep. */
-static __bit waitReady(uint8_t sel)
+/* Waits for the selected ready lines and reads as readWhenReady does; polls in a tight loop while
+ * nothing else needs the polling pass: no setup request or suspend, no command packet arriving
+ * that the pass would take or preload, no reply to commit and no sweep. New ticks are folded in
+ * meanwhile (settle and time-out counts). 0 when the pass must go on first. */
+static uint8_t waitAndRead(uint8_t sel)
 {
-    uint8_t tick = g_tick;
     __bit watchCommands = !(f_holdCommands && f_preloaded);
+    g_ioPolls = 1;
     if (!f_holdReplies || f_sweep)
-        return ready(sel);
+        return readWhenReady(sel);
     if (!(EP2CS & bmEPEMPTY)) {
         /* already seen by this pass: taken next pass, or not to be preloaded */
         if (!f_holdCommands)
-            return ready(sel);
+            return readWhenReady(sel);
         watchCommands = 0;
     }
+    g_ioPolls = 64;
     for (;;) {
-        if (sel == SEL_BOTH) {
-            if (PA7 && PB7)
-                return 1;
-        } else if (ready(sel)) {
+        if (readWhenReady(sel))
             return 1;
-        }
-        if (g_tick != tick || g_setupPending || g_suspendPending)
+        clockService();
+        if (g_timeout >= 4 || g_setupPending || g_suspendPending)
             return 0;
         if (watchCommands && !(EP2CS & bmEPEMPTY))
             return 0;
@@ -179,38 +178,42 @@ static void startPhase(uint8_t sel)
         g_status |= VNA_ST_READY_EARLY;
 }
 
+/* What follows the ready lines is decided before they are polled: from the ready lines to the
+ * next conversion's start the converters idle. */
 static void readPhase(uint8_t sel)
 {
-    if (!waitReady(sel)) {
+    __bit preloadStrobe = 0;
+    g_ioStrobe = 0;
+    g_ioSwitch = 0;
+    g_ioNext = NEXT_CLOCK_LOW;
+    if (g_readingsLeft == 1) {
+        /* the next point's words already sit in the DDS: strobe them before the last reading, so
+           that they settle while it is clocked out */
+        if (g_secondState == 2) {
+            g_ioStrobe = 1;
+        } else if (f_preloaded && !f_strobed) {
+            g_ioStrobe = 1;
+            preloadStrobe = 1;
+            g_ioSwitch = (g_nextCount & VNA_COUNT_SWITCH) != 0;
+            g_ioPa0 = (g_nextCount & VNA_COUNT_SW_PA0) != 0;
+            g_ioPa1 = (g_nextCount & VNA_COUNT_SW_PA1) != 0;
+        }
+        g_ioNext = (f_strobed || preloadStrobe) && f_quickStart ? g_nextSelect : 0;
+    }
+    g_ioRead = (uint8_t)(g_stored + 2) <= VNA_REPLY_MAX_WORDS;
+    if (!waitAndRead(sel)) {
         if (g_timeout >= 4)
             abandonPoint();
         return;
     }
-    if (g_readingsLeft == 1) {
-        /* the next point's words already sit in the DDS: strobe them now, so that they settle
-           while the last reading is clocked out */
-        if (g_secondState == 2) {
-            ddsStrobe();
-        } else if (f_preloaded && !f_strobed) {
-            ddsStrobe();
-            applySwitchBits(EP2FIFOBUF[VNA_POINT_COUNT]);
-            f_strobed = 1;
-        }
-    }
-    if ((uint8_t)(g_stored + 2) > VNA_REPLY_MAX_WORDS) {
+    if (preloadStrobe)
+        f_strobed = 1;
+    if (!g_ioRead) {
         abandonPoint();
         return;
     }
-    /* the converters idle from the ready line until the next conversion starts: readWord starts
-       it before it sorts the samples */
-    if (g_readingsLeft != 1) {
-        readWord(NEXT_CLOCK_LOW);
-    } else if (f_strobed && f_quickStart) {
-        readWord(chipSelects(g_nextMode));
+    if (g_ioNext & ~NEXT_CLOCK_LOW)
         f_convStarted = 1;
-    } else {
-        readWord(0);
-    }
     --g_readingsLeft;
     storeWords(sel);
     g_timeout = 0;

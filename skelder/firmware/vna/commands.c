@@ -14,7 +14,8 @@ uint8_t g_mode;
 uint8_t g_minSettle;
 uint8_t g_speedOverride;
 uint8_t g_secondState;
-uint8_t g_nextMode;
+uint8_t g_nextSelect;
+uint8_t g_nextCount;
 __bit f_speedOverride, f_sweep, f_holdCommands, f_holdReplies, f_convRunning, f_convStarted,
     f_preloaded, f_strobed, f_quickStart, f_remoteWakeup;
 __xdata uint8_t g_packet[28];
@@ -183,7 +184,7 @@ void lookForPreload(void)
 {
     const __xdata uint8_t* p = EP2FIFOBUF;
     uint8_t flags, settle;
-    if (f_preloaded || !f_convRunning || (EP2CS & bmEPEMPTY))
+    if (f_preloaded || !(f_convRunning || f_convStarted) || (EP2CS & bmEPEMPTY))
         return;
     if (EP2BCH == 0 && EP2BCL < VNA_POINT_LEN)
         return;
@@ -196,7 +197,8 @@ void lookForPreload(void)
     f_preloaded = 1;
     f_strobed = 0;
     settle = p[VNA_POINT_SETTLE];
-    g_nextMode = p[VNA_POINT_MODE];
+    g_nextSelect = chipSelects(p[VNA_POINT_MODE]);
+    g_nextCount = p[VNA_POINT_COUNT];
     f_quickStart = (p[VNA_POINT_COUNT] & VNA_COUNT_MASK) != 0
                    && (settle == 0 || ((flags & VNA_PF_SETTLE_US) && settle < 15));
 }

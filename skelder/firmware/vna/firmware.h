@@ -21,7 +21,8 @@ extern uint8_t g_mode;      /* ADC mode byte of the current point */
 extern uint8_t g_minSettle;
 extern uint8_t g_speedOverride;
 extern uint8_t g_secondState;
-extern uint8_t g_nextMode; /* mode byte of the preloaded packet */
+extern uint8_t g_nextSelect; /* port B chip selects of the preloaded packet's converters */
+extern uint8_t g_nextCount;  /* reading-count byte of the preloaded packet */
 extern __bit f_speedOverride, f_sweep, f_holdCommands, f_holdReplies, f_convRunning, f_convStarted,
     f_preloaded, f_strobed, f_quickStart, f_remoteWakeup;
 extern __xdata uint8_t g_packet[28]; /* bytes 1-27 of the last point or sweep packet */
@@ -29,8 +30,10 @@ extern __xdata __at(0xE000) uint8_t g_data[240]; /* readings, 4 bytes each, big-
 
 /* serialio.c */
 extern __data uint8_t g_word[8]; /* the last reading: ADC1's four bytes, then ADC2's, big-endian */
-#define NEXT_CLOCK_LOW 0x80 /* readWord: more readings follow: the 32nd falling edge starts the next */
-void readWord(uint8_t next);
+#define NEXT_CLOCK_LOW 0x80 /* g_ioNext: more readings follow: the 32nd falling edge starts the next */
+extern __bit g_ioStrobe, g_ioSwitch, g_ioPa0, g_ioPa1, g_ioRead;
+extern uint8_t g_ioNext, g_ioPolls;
+uint8_t readWhenReady(uint8_t sel);
 void ddsLoad(const __xdata uint8_t* dds1, const __xdata uint8_t* dds2);
 void xdataCopy(__xdata uint8_t* dst, const __xdata uint8_t* src, uint8_t n);
 
@@ -49,6 +52,7 @@ void applySwitchBits(uint8_t countByte);
 /* adc.c */
 void acquisitionStep(void);
 void startConversion(uint8_t mode);
+uint8_t chipSelects(uint8_t mode);
 
 /* commands.c */
 void takeCommand(void);

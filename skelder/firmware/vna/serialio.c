@@ -7,17 +7,26 @@
 
 __data uint8_t g_word[8];
 
-/* One reading: 32 clock cycles, most significant bit first, unrolled. The serial input carries
+__bit g_ioStrobe, g_ioSwitch, g_ioPa0, g_ioPa1, g_ioRead;
+uint8_t g_ioNext, g_ioPolls;
+
+/* Polls the ready lines of `sel` (1 ADC1 on PA7, 2 ADC2 on PB7, 3 both) up to g_ioPolls times
+ * (1 to 255; 64 take about 60 us) and returns 0 while they stay low. Once they are high, in
+ * straight-line code: pulses the update strobe (g_ioStrobe), applies g_ioPa0 and g_ioPa1 to the
+ * switch lines (g_ioSwitch) and, with g_ioRead, takes one reading; then returns 1.
+ *
+ * The reading: 32 clock cycles, most significant bit first, unrolled. The serial input carries
  * mode bits 4-0 in the first five cycles (the next conversion's speed), low afterwards. With the
- * clock high both ports are pushed onto the stack as they stand (sampling both data lines in two
- * instructions); the clock stays high after the 32nd bit. Then, as `next` says, the clock goes low
- * (NEXT_CLOCK_LOW) or the chip selects of port B in `next` rise and fall around a falling clock
- * (the next point's conversion starts at once), or nothing happens. Only then are the samples
- * taken back off the stack into g_word (a low level is a 1 bit): the converters already convert
- * again meanwhile. The return address is held in R6/R7 (bank 0, addresses 6 and 7) while the samples sit on the stack. */
-void readWord(uint8_t next) __naked
+ * clock high both ports are pushed onto the stack as they stand (both data lines sampled in two
+ * instructions); the clock stays high after the 32nd bit. Then, as g_ioNext says, the clock goes
+ * low (NEXT_CLOCK_LOW: the 32nd falling edge starts the next conversion), or the port B chip
+ * selects in g_ioNext rise and fall around a falling clock (the next point's conversion starts at
+ * once), or nothing happens. Only then are the samples taken back off the stack into g_word (a
+ * low level is a 1 bit): the converters convert again meanwhile. The return address waits in
+ * R6/R7 (bank 0, addresses 6 and 7) while the samples sit on the stack. */
+uint8_t readWhenReady(uint8_t sel) __naked
 {
-    next;
+    sel;
     __asm
     .macro RDSDI
     rlc a
@@ -33,7 +42,55 @@ void readWord(uint8_t next) __naked
     push _IOB
     clr _PB0
     .endm
-    mov r5,dpl
+    .macro SORTBIT
+    pop acc
+    rlc a
+    mov a,r3
+    rrc a
+    mov r3,a
+    pop acc
+    rlc a
+    mov a,r2
+    rrc a
+    mov r2,a
+    .endm
+    mov a,dpl
+    mov r7,_g_ioPolls
+    cjne a,#3,00010$
+00001$:
+    jnb _PA7,00002$
+    jb _PB7,00020$
+00002$:
+    djnz r7,00001$
+    mov dpl,#0
+    ret
+00010$:
+    jnb acc.0,00012$
+00011$:
+    jb _PA7,00020$
+    djnz r7,00011$
+    mov dpl,#0
+    ret
+00012$:
+    jb _PB7,00020$
+    djnz r7,00012$
+    mov dpl,#0
+    ret
+00020$:
+    jnb _g_ioStrobe,00021$
+    setb _PA2
+    clr _PA2
+00021$:
+    jnb _g_ioSwitch,00022$
+    mov c,_g_ioPa0
+    mov _PA0,c
+    mov c,_g_ioPa1
+    mov _PA1,c
+00022$:
+    jb _g_ioRead,00023$
+    mov dpl,#1
+    ret
+00023$:
     pop 0x07
     pop 0x06
     mov a,_g_mode
@@ -51,34 +108,24 @@ void readWord(uint8_t next) __naked
     setb _PB0
     push _IOA
     push _IOB
-    mov a,r5
-    jz 00003$
-    jb acc.7,00002$
+    mov a,_g_ioNext
+    jz 00033$
+    jb acc.7,00032$
     orl _IOB,a
     clr _PB0
     cpl a
     anl _IOB,a
-    sjmp 00003$
-00002$:
+    sjmp 00033$
+00032$:
     clr _PB0
-00003$:
+00033$:
     ; the samples, last bit first: port B (ADC2 on bit 7), then port A (ADC1 on bit 7)
     mov r0,#(_g_word + 3)
     mov r1,#(_g_word + 7)
-00004$:
-    mov r4,#8
-00005$:
-    pop acc
-    rlc a
-    mov a,r3
-    rrc a
-    mov r3,a
-    pop acc
-    rlc a
-    mov a,r2
-    rrc a
-    mov r2,a
-    djnz r4,00005$
+00034$:
+    .rept 8
+    SORTBIT
+    .endm
     cpl a
     mov @r0,a
     mov a,r3
@@ -86,9 +133,10 @@ void readWord(uint8_t next) __naked
     mov @r1,a
     dec r1
     dec r0
-    cjne r0,#(_g_word - 1),00004$
+    cjne r0,#(_g_word - 1),00034$
     push 0x06
     push 0x07
+    mov dpl,#1
     ret
     __endasm;
 }
