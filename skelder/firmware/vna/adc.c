@@ -185,7 +185,8 @@ static void readPhase(uint8_t sel)
     __bit preloadStrobe = 0;
     g_ioStrobe = 0;
     g_ioSwitch = 0;
-    g_ioNext = NEXT_CLOCK_LOW;
+    g_ioSelect = 0;
+    g_ioFall = 1;
     if (g_readingsLeft == 1) {
         /* the next point's words already sit in the DDS: strobe them before the last reading, so
            that they settle while it is clocked out */
@@ -198,7 +199,10 @@ static void readPhase(uint8_t sel)
             g_ioPa0 = (g_nextCount & VNA_COUNT_SW_PA0) != 0;
             g_ioPa1 = (g_nextCount & VNA_COUNT_SW_PA1) != 0;
         }
-        g_ioNext = (f_strobed || preloadStrobe) && f_quickStart ? g_nextSelect : 0;
+        if ((f_strobed || preloadStrobe) && f_quickStart)
+            g_ioSelect = g_nextSelect; /* the next point's conversion starts at once */
+        else
+            g_ioFall = 0;
     }
     g_ioRead = (uint8_t)(g_stored + 2) <= VNA_REPLY_MAX_WORDS;
     if (!waitAndRead(sel)) {
@@ -212,7 +216,7 @@ static void readPhase(uint8_t sel)
         abandonPoint();
         return;
     }
-    if (g_ioNext & ~NEXT_CLOCK_LOW)
+    if (g_ioSelect != 0)
         f_convStarted = 1;
     --g_readingsLeft;
     storeWords(sel);

@@ -30,9 +30,8 @@ extern __xdata __at(0xE000) uint8_t g_data[240]; /* readings, 4 bytes each, big-
 
 /* serialio.c */
 extern __data uint8_t g_word[8]; /* the last reading: ADC1's four bytes, then ADC2's, big-endian */
-#define NEXT_CLOCK_LOW 0x80 /* g_ioNext: more readings follow: the 32nd falling edge starts the next */
-extern __bit g_ioStrobe, g_ioSwitch, g_ioPa0, g_ioPa1, g_ioRead;
-extern uint8_t g_ioNext, g_ioPolls;
+extern __bit g_ioStrobe, g_ioSwitch, g_ioPa0, g_ioPa1, g_ioRead, g_ioFall;
+extern uint8_t g_ioSelect, g_ioPolls;
 uint8_t readWhenReady(uint8_t sel);
 void ddsLoad(const __xdata uint8_t* dds1, const __xdata uint8_t* dds2);
 void xdataCopy(__xdata uint8_t* dst, const __xdata uint8_t* src, uint8_t n);

@@ -7,23 +7,25 @@
 
 __data uint8_t g_word[8];
 
-__bit g_ioStrobe, g_ioSwitch, g_ioPa0, g_ioPa1, g_ioRead;
-uint8_t g_ioNext, g_ioPolls;
+__bit g_ioStrobe, g_ioSwitch, g_ioPa0, g_ioPa1, g_ioRead, g_ioFall;
+uint8_t g_ioSelect, g_ioPolls;
 
 /* Polls the ready lines of `sel` (1 ADC1 on PA7, 2 ADC2 on PB7, 3 both) up to g_ioPolls times
  * (1 to 255; 64 take about 60 us) and returns 0 while they stay low. Once they are high, in
- * straight-line code: pulses the update strobe (g_ioStrobe), applies g_ioPa0 and g_ioPa1 to the
- * switch lines (g_ioSwitch) and, with g_ioRead, takes one reading; then returns 1.
+ * straight-line code chosen before the polling: pulses the update strobe (g_ioStrobe), applies
+ * g_ioPa0 and g_ioPa1 to the switch lines (g_ioSwitch, with the strobe only) and, with g_ioRead,
+ * takes one reading; then returns 1.
  *
  * The reading: 32 clock cycles, most significant bit first, unrolled. The serial input carries
  * mode bits 4-0 in the first five cycles (the next conversion's speed), low afterwards. With the
  * clock high both ports are pushed onto the stack as they stand (both data lines sampled in two
- * instructions); the clock stays high after the 32nd bit. Then, as g_ioNext says, the clock goes
- * low (NEXT_CLOCK_LOW: the 32nd falling edge starts the next conversion), or the port B chip
- * selects in g_ioNext rise and fall around a falling clock (the next point's conversion starts at
- * once), or nothing happens. Only then are the samples taken back off the stack into g_word (a
- * low level is a 1 bit): the converters convert again meanwhile. The return address waits in
- * R6/R7 (bank 0, addresses 6 and 7) while the samples sit on the stack. */
+ * instructions); the clock stays high after the 32nd bit. Then the port B chip selects in
+ * g_ioSelect rise and, with g_ioFall, the clock falls and they fall again: with chip selects the
+ * next point's conversion starts at once, without them the 32nd falling edge starts the next
+ * conversion (more readings follow). Only then are the samples taken back off the stack into
+ * g_word (a low level is a 1 bit): the converters convert again meanwhile. The return address
+ * waits in R6/R7 (bank 0, addresses 6 and 7) from entry to return; R2 counts the polls, R3 holds
+ * the chip selects, R4 `sel`, R5 the serial input bits. */
 uint8_t readWhenReady(uint8_t sel) __naked
 {
     sel;
@@ -54,70 +56,96 @@ uint8_t readWhenReady(uint8_t sel) __naked
     rrc a
     mov r2,a
     .endm
-    mov a,dpl
-    mov r7,_g_ioPolls
+    pop 0x07
+    pop 0x06
+    mov r4,dpl
+    ; what follows the ready lines: R5 the serial input bits, R3 the chip selects, DPTR the entry
+    mov a,_g_mode
+    swap a
+    rr a
+    mov r5,a
+    mov r3,_g_ioSelect
+    mov dptr,#00030$
+    jnb _g_ioStrobe,00005$
+    mov dptr,#00031$
+    jnb _g_ioSwitch,00005$
+    mov dptr,#00032$
+00005$:
+    jb _g_ioRead,00006$
+    mov dptr,#00035$
+00006$:
+    mov r2,_g_ioPolls
+    mov a,r4
     cjne a,#3,00010$
+    clr a
 00001$:
     jnb _PA7,00002$
     jb _PB7,00020$
 00002$:
-    djnz r7,00001$
-    mov dpl,#0
-    ret
+    djnz r2,00001$
+    sjmp 00090$
 00010$:
     jnb acc.0,00012$
+    clr a
 00011$:
     jb _PA7,00020$
-    djnz r7,00011$
-    mov dpl,#0
-    ret
+    djnz r2,00011$
+    sjmp 00090$
 00012$:
+    clr a
+00013$:
     jb _PB7,00020$
-    djnz r7,00012$
+    djnz r2,00013$
+00090$:
+    push 0x06
+    push 0x07
     mov dpl,#0
     ret
 00020$:
-    jnb _g_ioStrobe,00021$
+    jmp @a+dptr
+00035$:
+    ; no reading: strobe and switch lines only
+    jnb _g_ioStrobe,00036$
     setb _PA2
     clr _PA2
-00021$:
-    jnb _g_ioSwitch,00022$
+    jnb _g_ioSwitch,00036$
     mov c,_g_ioPa0
     mov _PA0,c
     mov c,_g_ioPa1
     mov _PA1,c
-00022$:
-    jb _g_ioRead,00023$
-    mov dpl,#1
-    ret
-00023$:
-    pop 0x07
-    pop 0x06
-    mov a,_g_mode
-    swap a
-    rr a
+00036$:
+    ljmp 00091$
+00032$:
+    setb _PA2
+    clr _PA2
+    mov c,_g_ioPa0
+    mov _PA0,c
+    mov c,_g_ioPa1
+    mov _PA1,c
+    sjmp 00030$
+00031$:
+    setb _PA2
+    clr _PA2
+00030$:
+    mov a,r5
     RDSDI
     RDSDI
     RDSDI
     RDSDI
     RDSDI
     clr _PA5
+    mov a,r3
     .rept 26
     RDBIT
     .endm
     setb _PB0
     push _IOA
     push _IOB
-    mov a,_g_ioNext
-    jz 00033$
-    jb acc.7,00032$
     orl _IOB,a
+    jnb _g_ioFall,00033$
     clr _PB0
     cpl a
     anl _IOB,a
-    sjmp 00033$
-00032$:
-    clr _PB0
 00033$:
     ; the samples, last bit first: port B (ADC2 on bit 7), then port A (ADC1 on bit 7)
     mov r0,#(_g_word + 3)
@@ -134,6 +162,7 @@ uint8_t readWhenReady(uint8_t sel) __naked
     dec r1
     dec r0
     cjne r0,#(_g_word - 1),00034$
+00091$:
     push 0x06
     push 0x07
     mov dpl,#1
