@@ -135,6 +135,11 @@ static void storeWords(uint8_t sel)
 
 static void startPhase(uint8_t sel)
 {
+    /* the converter not read is deselected first: the recovery clocks below reach it too */
+    if (sel == SEL_ADC1)
+        PB1 = 1;
+    else if (sel == SEL_ADC2)
+        PB5 = 1;
     if (!f_convStarted) {
         __bit idle = PB0;
         if ((sel & SEL_ADC1) && PB5)
@@ -144,9 +149,10 @@ static void startPhase(uint8_t sel)
         if (!idle) {
             /* recover: with the clock low, clock out six bits of a finished conversion; the
                serial input (shared with the RF DDS data) carries this point's speed code, not
-               whatever DDS bit was last on it */
-            chipSelect(sel, 0);
+               whatever DDS bit was last on it. The clock goes low first: a chip select falling
+               with the clock high would select the converter's internal serial clock */
             PB0 = 0;
+            chipSelect(sel, 0);
             if (ready(sel) || g_timeout >= 4) {
                 uint8_t i;
                 uint8_t sdi = (uint8_t)(g_mode << 3);
@@ -162,10 +168,6 @@ static void startPhase(uint8_t sel)
             return;
         }
     }
-    if (sel == SEL_ADC1)
-        PB1 = 1;
-    else if (sel == SEL_ADC2)
-        PB5 = 1;
     if (g_msCount != 0 || !TF0)
         return;
     if (!f_convStarted)

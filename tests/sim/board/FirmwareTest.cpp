@@ -174,6 +174,29 @@ TEST_F(FirmwareTest, PointReturnsLatchedDdsWordsAndConvertedAdcWords)
     EXPECT_EQ(a1.internalClockSelections(), 0);
 }
 
+TEST_F(FirmwareTest, EachConverterAloneReturnsItsOwnWords)
+{
+    struct Case {
+        uint8_t mode;
+        int adc;
+    };
+    const Case cases[] = {{kFastAdc, 0}, {uint8_t(VNA_MODE_ADC2_ONLY | kFastAdc), 1}};
+    for (const Case& c : cases) {
+        drain();
+        ASSERT_EQ(send(point(VNA_PF_LOAD | VNA_PF_SETTLE_US | VNA_PF_HOLD_REPLY | VNA_PF_HOLD_CMD, 0, 2, c.mode, 0,
+                             0x01000000, 0, 0x01000000)),
+                  VNA_POINT_LEN_PAIR);
+        const Reply r = readUntilWords();
+        ASSERT_EQ(r.bytes[VNA_REPLY_COUNT], 2) << int(c.mode);
+        const Ltc2440 adc = board().adc(c.adc);
+        const size_t n = adc.words().size();
+        ASSERT_GE(n, 2u);
+        EXPECT_EQ(r.word(0), adc.words()[n - 2]) << int(c.mode);
+        EXPECT_EQ(r.word(1), adc.words()[n - 1]) << int(c.mode);
+        EXPECT_EQ(adc.readsDuringConversion(), 0) << board().checkerReport();
+    }
+}
+
 TEST_F(FirmwareTest, ReadingCountsAreLimited)
 {
     struct Case {
@@ -281,6 +304,40 @@ TEST_F(FirmwareTest, PreloadedPointIsStrobedBeforeTheLastReading)
     const Ltc2440 adc = board().adc(0);
     EXPECT_EQ(adc.readsDuringConversion(), 0) << board().checkerReport();
     EXPECT_EQ(lo.badUpdates(), 0);
+}
+
+TEST_F(FirmwareTest, PreloadedPointWithoutSettleStartsRightAfterTheLastReading)
+{
+    drain();
+    board().clearHistories();
+    // the second point applies PA0 with its strobe and, with no settle, converts at once
+    const uint8_t flags = VNA_PF_LOAD | VNA_PF_SETTLE_US | VNA_PF_HOLD_REPLY | VNA_PF_HOLD_CMD | VNA_PF_PRELOAD;
+    ASSERT_EQ(send({VNA_CMD_LINES, VNA_LM_SWITCH, 0, 0, 0, 0, 0}), 7);
+    ASSERT_EQ(send(point(flags, 0, 1, VNA_MODE_BOTH | kFastAdc, 0, 0x01000000, 0, 0x01000000)), VNA_POINT_LEN_PAIR);
+    ASSERT_EQ(send(point(flags, 0, VNA_COUNT_SWITCH | VNA_COUNT_SW_PA0 | 1, VNA_MODE_BOTH | kFastAdc, 0, 0x02000000, 0,
+                         0x02000000)),
+              VNA_POINT_LEN_PAIR);
+    const Reply first = readUntilWords();
+    ASSERT_EQ(first.bytes[VNA_REPLY_COUNT], 2);
+    EXPECT_EQ(first.bytes[VNA_REPLY_PORTA] & 0x03, 0x01); // the switch line moved with the early strobe
+    const Reply second = readUntilWords();
+    ASSERT_EQ(second.bytes[VNA_REPLY_COUNT], 2);
+
+    const Dds40 lo = board().dds(0);
+    ASSERT_EQ(lo.updates().size(), 2u) << board().checkerReport();
+    EXPECT_EQ(lo.updates()[1].word, 0x02000000u);
+    const Ltc2440 a1 = board().adc(0), a2 = board().adc(1);
+    // the second point's only conversion started one reading after its strobe
+    const uint64_t afterStrobe = a1.conversionStartNs() - lo.updates()[1].timeNs;
+    EXPECT_GT(afterStrobe, 10'000u);
+    EXPECT_LT(afterStrobe, 40'000u);
+    EXPECT_EQ(a2.conversionStartNs(), a1.conversionStartNs());
+    EXPECT_EQ(second.word(0), a1.words().back());
+    EXPECT_EQ(second.word(1), a2.words().back());
+    EXPECT_EQ(a1.readsDuringConversion() + a2.readsDuringConversion(), 0) << board().checkerReport();
+    EXPECT_EQ(a1.internalClockSelections() + a2.internalClockSelections(), 0);
+    EXPECT_TRUE(board().reverse());
+    ASSERT_EQ(send({VNA_CMD_LINES, VNA_LM_SWITCH, 0, 0, 0, 0, 0}), 7);
 }
 
 TEST_F(FirmwareTest, HardwareSweepPutsOutStartPlusSteps)
