@@ -1,9 +1,14 @@
 // Virtual time a scan point takes on the emulated board running the real firmware, through the
 // facade's USB route as a scan runs it, beside what the converters allow: a basic point reads two
 // LO phases, so two LTC2440 conversions at the fastest rate (OSR 64: 284 us each) plus the
-// configured delays. One command of a point spends (virtual-time trace, no delays): 152 us loading
-// the DDS words, 141 us from the strobe to the conversion start (a 40 us minimum settle), 284 us
-// converting, 240 us reading both converters and committing the reply.
+// configured delays. The figure includes the scan's start (DDS reset, the first commands, the
+// sweep's discarded first pass). One command of a point spends (virtual-time trace, no delays):
+// - overlapped: 284 us converting; 1 us from the ready lines to the strobe of the next point,
+//   preloaded meanwhile; 22 us reading both converters; under 1 us to the next point's conversion,
+//   during which the reply, taking the next command and preloading the one after run;
+// - not overlapped: 284 us converting, 23 us reading, then the samples sorted, the reply, taking
+//   the next command, loading its DDS words, the strobe, copying the packet and the minimum settle
+//   (40 us) in turn before the next conversion starts.
 #include "corvane/acquisition/device/CDevice.h"
 #include "corvane/acquisition/sweep/SweepThreadProc.h"
 #include "platform/notify/NotificationQueue.h"
