@@ -122,6 +122,30 @@ TEST(Fx2Cpu, LoopCycleCountsFollowTheFx2Table)
     EXPECT_EQ(s.m.xram[0x2000], 8);
 }
 
+TEST(Fx2Cpu, BitBangingCycleCountsFollowTheFx2Table)
+{
+    // the instructions the firmware's converter reading and ready polling are timed with
+    Snippet s({
+        0xD2, 0x90,       // 0000 SETB PB0           2
+        0xC0, 0x80,       // 0002 PUSH IOA           2
+        0xC0, 0x90,       // 0004 PUSH IOB           2
+        0xC2, 0x90,       // 0006 CLR PB0            2
+        0x33,             // 0008 RLC A              1
+        0x92, 0x85,       // 0009 MOV PA5,C          2
+        0x30, 0x87, 0x00, // 000B JNB PA7,000E       4
+        0x42, 0x90,       // 000E ORL IOB,A          2
+        0xD0, 0xE0,       // 0010 POP ACC            2
+        0x90, 0x00, 0x17, // 0012 MOV DPTR,#0017h    3
+        0xE4,             // 0015 CLR A              1
+        0x73,             // 0016 JMP @A+DPTR        3
+        0x80, 0xFE,       // 0017 SJMP $
+    });
+    const uint64_t start = s.m.cpu.ticks();
+    ASSERT_TRUE(s.runTo(0x0017));
+    EXPECT_EQ(s.m.cpu.ticks() - start, (2 + 2 + 2 + 2 + 1 + 2 + 4 + 2 + 2 + 3 + 1 + 3) * 4u);
+    EXPECT_EQ(s.m.cpu.readSfr(kSfrSP), 0x08);
+}
+
 TEST(Fx2Cpu, MovcDualDptrAndMpage)
 {
     Snippet s({
