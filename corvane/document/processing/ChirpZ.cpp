@@ -38,21 +38,22 @@ bool computeChirpSpectrum(ChirpZPlan& p)
     // Lags M .. L - N lie outside the kernel (N + M - 1 <= L).
     std::fill(gr + positive + 1, gr + L - negative, 0.0);
     std::fill(gi + positive + 1, gi + L - negative, 0.0);
-    // g(-l) = g(l): one sweep over l >= 0 fills both sides.
-    chirpSweep(-p.a, 0.0, 0.0, std::max(negative, positive) + 1, [=](int l, double c, double s) {
-        if (l <= positive) {
-            gr[l] = c;
-            gi[l] = s;
-        }
-        if (l > 0 && l <= negative) {
-            gr[L - l] = c;
-            gi[L - l] = s;
-        }
-        if (pre && l <= negative) {
-            pr[l] = c;
-            pi[l] = -s;
-        }
+    // g(-l) = g(l): one sweep over l >= 0, into the pre-chirp arrays (L long), then copied to both
+    // sides.
+    chirpSweep(-p.a, 0.0, 0.0, std::max(negative, positive) + 1, [pr, pi](int l, double c, double s) {
+        pr[l] = c;
+        pi[l] = s;
     });
+    std::copy(pr, pr + positive + 1, gr);
+    std::copy(pi, pi + positive + 1, gi);
+    for (int l = 1; l <= negative; ++l) {
+        gr[L - l] = pr[l];
+        gi[L - l] = pi[l];
+    }
+    if (pre) {
+        for (int l = 0; l <= negative; ++l)
+            pi[l] = -pi[l];
+    }
     fftOf(p).NaturalToPermuted(gr, gi, p.L);
     p.chirpStatus = 0;
     return pre;
