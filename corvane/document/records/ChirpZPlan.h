@@ -19,7 +19,7 @@ struct ChirpZPlan {
     // reuses the heap's block rather than faulting in fresh pages for each array.
     std::unique_ptr<double[]> storage;
     double* chirpRe = nullptr;     // spectrum of the chirp kernel over every lag the output needs, in
-                                   // the bit-reversed order the transform leaves it
+                                   // the permuted order the forward FFT leaves it
     double* chirpIm = nullptr;
     double* workRe = nullptr;
     double* workIm = nullptr;
@@ -27,7 +27,7 @@ struct ChirpZPlan {
     int32_t M = 0;                 // output count
     int32_t N = 0;                 // transform input length: n band-pass, 2n + 1 low-pass
     int32_t outputCount = 0;       // output count used by the run (M)
-    int32_t L = 0;                 // FFT length >= N + M - 1: radix 2^m
+    int32_t L = 0;                 // FFT length >= N + M - 1: radix * 2^m
     int32_t chirpStatus = -1;      // 0 when the chirp spectrum is valid
     double* window = nullptr;      // the first N used
     int32_t windowType = 0;
