@@ -436,15 +436,20 @@ void CMainFrame::OnDropFiles(const QStringList& paths)
         std::string ext = path.substr(dot);
         for (char& c : ext)
             c = char(std::tolower(static_cast<unsigned char>(c)));
+        bool read = true;
         if (ext == ".cal")
             m_ops.ReadCalibrationFile(path);
-        else if (i <= 3 && (ext == ".csv" || ext == ".s2p" || ext == ".s1p")) {
+        else if (i <= 3 && (ext == ".csv" || ext == ".s2p" || ext == ".s1p"))
             m_ops.LoadDataSetFile(path, int(i));
+        else if (ext == ".ref")
+            m_ops.LoadReferenceFile(path);
+        else
+            read = false;
+        m_ops.ApplySettings(true, true);
+        // A calibration or reference file also sets modes and values the tree shows, not only stores.
+        if (read)
             if (LeftViewPort* tree = m_doc.GetLeftView())
                 tree->RefreshTree();
-        } else if (ext == ".ref")
-            m_ops.LoadReferenceFile(path);
-        m_ops.ApplySettings(true, true);
     }
 }
 

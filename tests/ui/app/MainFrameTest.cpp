@@ -60,6 +60,8 @@ TEST_F(MainFrame, ClosingTheFrameUnregistersIt)
 
 TEST_F(MainFrame, DroppedFilesReachTheDocumentByExtensionAndPosition)
 {
+    HeadlessLeftView tree;
+    doc->RegisterView(&tree);
     frame->OnDropFiles({"/m/a.CAL", "/m/b.s2p", "/m.d/noext", "/m/c.txt", "/m/d.ref", "/m/e.csv"});
     EXPECT_EQ(ops.calls, (std::vector<std::string>{
                              "ReadCalibrationFile /m/a.CAL", "ApplySettings 1 1",
@@ -68,6 +70,8 @@ TEST_F(MainFrame, DroppedFilesReachTheDocumentByExtensionAndPosition)
                              "LoadReferenceFile /m/d.ref", "ApplySettings 1 1",
                              "ApplySettings 1 1",                               // e.csv at position 5: not loaded
                          }));
+    // Each file read refreshes the whole tree: a calibration file sets the modes its ticks show.
+    EXPECT_EQ(std::count(tree.calls.begin(), tree.calls.end(), "RefreshTree"), 3);
 }
 
 TEST_F(MainFrame, FiveDataFilesFillStoresOneToFour)
