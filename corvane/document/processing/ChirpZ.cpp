@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -203,13 +204,20 @@ ChirpZPlanPtr CreateChirpZPlan(ChirpZPlanPtr existing, int n, int windowType, in
         const bool inputChanged = p->N != N;
         const bool typeChanged = p->windowType != windowType;
         if (lengthChanged) {
+            // Each array on a cache line of its own, one line further from a 4 KiB boundary than the
+            // one before: the FFT's real and imaginary parts at a multiple of 4 KiB apart would make
+            // every load wait on the stores to the other part (the processor compares the low address
+            // bits only).
+            constexpr size_t kLine = 8;   // doubles
+            const size_t stride = static_cast<size_t>(L) + kLine;
             p->storage.reset();
-            p->storage.reset(new double[11 * static_cast<size_t>(L)]);
+            p->storage.reset(new double[11 * stride + kLine]);
             double* next = p->storage.get();
+            next += (kLine - reinterpret_cast<uintptr_t>(next) / sizeof(double) % kLine) % kLine;
             for (double** a : {&p->chirpRe, &p->chirpIm, &p->workRe, &p->workIm, &p->twiddleRe, &p->twiddleIm,
                                &p->window, &p->preRe, &p->preIm, &p->postRe, &p->postIm}) {
                 *a = next;
-                next += L;
+                next += stride;
             }
             p->L = L;
             p->radix = fft.radix;

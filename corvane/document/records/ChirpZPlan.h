@@ -15,8 +15,8 @@ struct ChirpZPlan {
     ChirpZPlan(const ChirpZPlan&) = delete;   // the arrays point into `storage`
     ChirpZPlan& operator=(const ChirpZPlan&) = delete;
 
-    // Every array below, L doubles each, in one allocation: a plan built again after one was released
-    // reuses the heap's block rather than faulting in fresh pages for each array.
+    // Every array below, L doubles each (a cache line apart), in one allocation: a plan built again
+    // after one was released reuses the heap's block rather than faulting in fresh pages for each.
     std::unique_ptr<double[]> storage;
     double* chirpRe = nullptr;     // spectrum of the chirp kernel over every lag the output needs, in
                                    // the permuted order the forward FFT leaves it
