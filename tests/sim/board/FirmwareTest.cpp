@@ -21,6 +21,8 @@ struct Reply {
     }
 };
 
+constexpr uint8_t kFastAdc = 0x01; // OSR 64
+
 class FirmwareTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -29,6 +31,18 @@ protected:
         d.device = DeviceUnderTest(DeviceUnderTest::Kind::Through);
         s_board = new SimulatedBoard(d);
         ASSERT_TRUE(s_board->waitForFirmware());
+        // The chips power up in parallel mode: one reset point puts them in serial loading, so that
+        // each test holds alone, whatever ran before it.
+        std::vector<uint8_t> reset = point(VNA_PF_RESET | VNA_PF_LOAD | VNA_PF_HOLD_REPLY | VNA_PF_HOLD_CMD, 0, 1,
+                                           kFastAdc, 0, 0, 0, 0);
+        ASSERT_EQ(s_board->sendCommand(reset.data(), int(reset.size())), int(reset.size()));
+        std::array<uint8_t, 512> reply{};
+        for (int i = 0; i < 400; ++i) {
+            ASSERT_GT(s_board->readReply(reply.data(), int(reply.size()), 1000), 0);
+            if (reply[VNA_REPLY_STATUS] & VNA_ST_READINGS)
+                break;
+        }
+        ASSERT_TRUE(reply[VNA_REPLY_STATUS] & VNA_ST_READINGS);
     }
     static void TearDownTestSuite()
     {
@@ -85,8 +99,6 @@ protected:
 
 SimulatedBoard* FirmwareTest::s_board = nullptr;
 
-constexpr uint8_t kFastAdc = 0x01; // OSR 64
-
 TEST_F(FirmwareTest, EnumeratesAsTheVnaInterface)
 {
     const UsbIdentity id = board().chip()->identity();
@@ -140,7 +152,7 @@ TEST_F(FirmwareTest, PointReturnsLatchedDdsWordsAndConvertedAdcWords)
     board().clearHistories();
     const uint32_t w1 = 0x11223344, w2 = 0x11223344;
     const auto before1 = board().adc(0).words().size(), before2 = board().adc(1).words().size();
-    // the chips power up in parallel mode: the reset enters serial loading
+    // the reset enters serial loading again
     ASSERT_EQ(send(point(VNA_PF_RESET | VNA_PF_LOAD | VNA_PF_SETTLE_US | VNA_PF_HOLD_REPLY | VNA_PF_HOLD_CMD, 10, 2,
                          VNA_MODE_BOTH | kFastAdc, 0x08, w1, 0x00, w2)),
               VNA_POINT_LEN_PAIR);
