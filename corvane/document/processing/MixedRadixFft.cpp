@@ -207,37 +207,27 @@ CORVANE_FFT_INLINE void fromColumns(const V* c, double* p)
     }
 }
 
-// The stages of quarter size 1 over a block, W blocks of four at a time.
-template <class V>
-CORVANE_FFT_INLINE void difLastStage(int L, double* re, double* im)
+// The stages of quarter size 1 over a block, W blocks of four at a time; `Dit` picks the butterfly.
+template <class V, bool Dit>
+CORVANE_FFT_INLINE void quarterOneStage(int L, double* re, double* im)
 {
+    const auto four = [](auto* r, auto* i) {
+        if constexpr (Dit)
+            ditFour(r, i);
+        else
+            difFour(r, i);
+    };
     int b = 0;
     for (; b + 4 * kWidth<V> <= L; b += 4 * kWidth<V>) {
         V r[4], i[4];
         toColumns<V>(re + b, r);
         toColumns<V>(im + b, i);
-        difFour(r, i);
+        four(r, i);
         fromColumns<V>(r, re + b);
         fromColumns<V>(i, im + b);
     }
     for (; b < L; b += 4)
-        difFour(re + b, im + b);
-}
-
-template <class V>
-CORVANE_FFT_INLINE void ditFirstStage(int L, double* re, double* im)
-{
-    int b = 0;
-    for (; b + 4 * kWidth<V> <= L; b += 4 * kWidth<V>) {
-        V r[4], i[4];
-        toColumns<V>(re + b, r);
-        toColumns<V>(im + b, i);
-        ditFour(r, i);
-        fromColumns<V>(r, re + b);
-        fromColumns<V>(i, im + b);
-    }
-    for (; b < L; b += 4)
-        ditFour(re + b, im + b);
+        four(re + b, im + b);
 }
 
 // Decimation in frequency over one block of P = 2^m, natural order in, bit-reversed out. `nonZero`:
@@ -282,7 +272,7 @@ CORVANE_FFT_INLINE void pow2Dif(const double* tr, const double* ti, int m, doubl
         nonZero = P;
     }
     if (span == 4 && !skipLast)
-        difLastStage<V>(P, re, im);
+        quarterOneStage<V, false>(P, re, im);
 }
 
 // Decimation in time over one block of P = 2^m, bit-reversed in, natural order out. `wanted`: only
@@ -294,7 +284,7 @@ CORVANE_FFT_INLINE void pow2Dit(const double* tr, const double* ti, int m, doubl
     const int P = 1 << m;
     const int last4 = m % 2 == 1 ? P / 2 : P;   // span of the last radix-4 stage
     if (last4 >= 4 && !skipFirst)
-        ditFirstStage<V>(P, re, im);
+        quarterOneStage<V, true>(P, re, im);
     for (int span = 16; span <= last4; span *= 4) {
         const int q = span / 4;
         const double* w1r = tr + 2 * q;
