@@ -421,16 +421,22 @@ void CCorvaneEqCctView::OnRefineResult()
     Redraw();
 }
 
-void CCorvaneEqCctView::OnLogResultsButton()
+// Valid results and a chosen log file; without a file it says so.
+bool CCorvaneEqCctView::readyToLog() const
 {
     if (!m_fit.resultsValid)
+        return false;
+    if (!m_logFileName.empty())
+        return true;
+    if (UiServices* ui = m_doc.Context().ui)
+        ui->ShowMessage(kMsgNoLogFile, kMbOk);
+    return false;
+}
+
+void CCorvaneEqCctView::OnLogResultsButton()
+{
+    if (!readyToLog())
         return;
-    UiServices* ui = m_doc.Context().ui;
-    if (m_logFileName.empty()) {
-        if (ui)
-            ui->ShowMessage(kMsgNoLogFile, kMbOk);
-        return;
-    }
     std::string label;
     CDialogLogNumber dialog(this, &m_doc.autonumberLogEntries, &label, &m_doc.lastLogNumber);
     const int result = m_dialogRunner ? m_dialogRunner(dialog) : dialog.exec();
@@ -441,14 +447,9 @@ void CCorvaneEqCctView::OnLogResultsButton()
 
 void CCorvaneEqCctView::LogResults(const std::string& text)
 {
-    if (!m_fit.resultsValid)
+    if (!readyToLog())
         return;
     UiServices* ui = m_doc.Context().ui;
-    if (m_logFileName.empty()) {
-        if (ui)
-            ui->ShowMessage(kMsgNoLogFile, kMbOk);
-        return;
-    }
     std::string error;
     if (!AppendEqCctLog(m_logFileName, text, m_fit.results, m_fit.resultMask, &error) && ui)
         ui->ShowMessageText(m_logFileName + ": " + error, kMbOk | kMbIconError);

@@ -100,6 +100,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool readyToLog() const;
     void FillModelList();
     void OnDeviceChanged(int index);
     void OnModelChanged(int index);

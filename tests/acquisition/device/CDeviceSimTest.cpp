@@ -1,5 +1,6 @@
 // The facade's USB route against the emulated board running the real firmware (CORVANE_SIM=load).
 #include "corvane/acquisition/device/CDevice.h"
+#include "tests/acquisition/device/BothAdcsPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -55,14 +56,7 @@ TEST_F(UsbRoute, PointCommandsAndTheirReadings)
     EXPECT_EQ(device.SetAttenuatorLines(2), 0);
     EXPECT_EQ(device.SetPortABLines(0, 0), 0);
 
-    PointCommand point;
-    point.clockHz = 148343724.0;
-    point.rfHz = point.loHz = 10e6;
-    point.settleUs = 100;
-    point.countByte = 2;
-    point.modeByte = 0x40 | 0x01; // both ADCs, fastest speed
-    point.pause = true;
-    ASSERT_EQ(device.Command(point), 0);
+    ASSERT_EQ(device.Command(test::BothAdcsPoint()), 0);
     uint32_t status = 0, count = 0, readings[64];
     ASSERT_EQ(readPoint(&status, &count, readings), 0);
     EXPECT_EQ(count, 4u); // two readings of each ADC

@@ -1,6 +1,7 @@
 // A client instance and a serving instance in one process on loopback: the client's facade in mode 3
 // drives the serving facade's emulated board (real firmware, CORVANE_SIM=load) over TCP.
 #include "RemoteTestSupport.h"
+#include "tests/acquisition/device/BothAdcsPoint.h"
 
 #include "corvane/acquisition/remote/RemoteDeviceClient.h"
 
@@ -10,18 +11,6 @@ using namespace corvane;
 using namespace corvane::test;
 
 namespace {
-
-PointCommand loadPoint()
-{
-    PointCommand point;
-    point.clockHz = 148343724.0;
-    point.rfHz = point.loHz = 10e6;
-    point.settleUs = 100;
-    point.countByte = 2;
-    point.modeByte = 0x40 | 0x01; // both ADCs, fastest speed
-    point.pause = true;
-    return point;
-}
 
 class RemoteLoopback : public ::testing::Test {
 protected:
@@ -75,7 +64,7 @@ TEST_F(RemoteLoopback, PointCommandAndItsReadingsThroughTheServer)
     EXPECT_EQ(client.SetAttenuatorLines(2), 0);
     EXPECT_EQ(client.SetPortABLines(0, 0), 0);
 
-    ASSERT_EQ(client.Command(loadPoint()), 0);
+    ASSERT_EQ(client.Command(BothAdcsPoint()), 0);
     uint32_t status = 0, count = 0, readings[64];
     ASSERT_EQ(readPoint(&status, &count, readings), 0);
     EXPECT_EQ(count, 4u); // two readings of each ADC
@@ -92,7 +81,7 @@ TEST_F(RemoteLoopback, PointCommandAndItsReadingsThroughTheServer)
 // its readings, as the board sends them.
 TEST_F(RemoteLoopback, RawPacketsReachTheFirmwareAndItsRepliesComeBack)
 {
-    ASSERT_TRUE(client.WriteRawPacket(EncodePointOld(loadPoint())));
+    ASSERT_TRUE(client.WriteRawPacket(EncodePointOld(BothAdcsPoint())));
     Bytes reply;
     for (int i = 0; i < 200 && (reply.size() < 2 || !(reply[VNA_REPLY_STATUS] & VNA_ST_READINGS)); ++i)
         ASSERT_TRUE(client.ReadRawPacket(&reply));
@@ -117,7 +106,7 @@ TEST_F(RemoteLoopback, MalformedRawRequestsAreRefusedAndLeaveTheBoardAsItWas)
     RawPeer peer;
     ASSERT_TRUE(peer.connectTo(server.port()));
     std::mt19937 random(3);
-    const auto point = EncodePointOld(loadPoint());
+    const auto point = EncodePointOld(BothAdcsPoint());
     Bytes oversized(point.begin(), point.end());
     oversized.resize(kMaxCommandPacket + 1, 0);
     const Bytes refused = EncodeRawWriteReply(false);
